@@ -1,0 +1,38 @@
+// The add-on's start-up rules that need no Windows: splitting the command
+// line, reading the "/w=" switch, the executable's base name, the names of
+// the kernel objects shared with other processes, and the warning text.
+// Texts are bytes in the system code page (Shift_JIS).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The forms toolkit's parameter splitting: bytes up to 0x20 (blanks and
+// control characters) separate, double quotes group and are removed.
+// Element 0 is the program as written on the command line.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// Lower-cases the bytes in place without changing their number; on Windows
+// this is CharLowerBuffA, so that the system's locale decides.
+using LowerCaseFn = void (*)(std::string& bytes);
+
+// GetSwitchNumber on already split parameters: the number after the first
+// parameter (from element 1 on) that starts with prefix and is longer than
+// it, built from the ASCII digits among the next 8 bytes; 0 if none.
+std::int32_t SwitchNumber(const std::vector<std::string>& params, std::string_view prefix,
+                          LowerCaseFn lowerCase);
+
+// The file name after the last "\" or ":" of path, without its last
+// extension; a Shift_JIS double-byte character's second byte is no separator.
+std::string ExeBaseName(std::string_view path);
+
+// A window handle's number in kernel object names: its low 32 bits, unsigned.
+std::uint32_t HandleNumber(std::uintptr_t handle);
+
+std::string MutexName(std::string_view exeBaseName, std::uint32_t window);
+std::string MapName(std::uint32_t window);
+
+// The box shown when no host window is found, in Shift_JIS.
+std::string WarningText();
