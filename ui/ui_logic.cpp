@@ -1,0 +1,84 @@
+#include "ui/ui_logic.h"
+
+#include "jconvert/jconvert.h"
+
+#include <charconv>
+#include <cstdint>
+
+bool IsSjisLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+int IniValueToInteger(std::string_view value, int def) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+    if (value.size() > 1 && value[0] == '+' && value[1] != '-') value.remove_prefix(1);
+    std::int32_t result = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, result);
+    if (value.empty() || error != std::errc() || stop != end) return def;
+    return result;
+}
+
+std::string ApplicationTitle(std::string_view exePath) {
+    std::size_t nameStart = 0;
+    for (std::size_t i = 0; i < exePath.size(); ++i) {
+        const auto c = static_cast<unsigned char>(exePath[i]);
+        if (c == '\\' || c == ':')
+            nameStart = i + 1;
+        else if (IsSjisLeadByte(c))
+            ++i;
+    }
+    std::string title;
+    for (std::size_t i = nameStart; i < exePath.size() && exePath[i] != '.'; ++i) {
+        const auto c = static_cast<unsigned char>(exePath[i]);
+        const bool first = title.empty();
+        if (IsSjisLeadByte(c) && i + 1 < exePath.size()) {
+            auto trail = static_cast<unsigned char>(exePath[++i]);
+            // Full-width Latin capitals (0x8260-0x8279) have their small
+            // letters 0x21 further on, as CharLowerBuffA would give them.
+            if (!first && c == 0x82 && trail >= 0x60 && trail <= 0x79) trail += 0x21;
+            title += static_cast<char>(c);
+            title += static_cast<char>(trail);
+        } else {
+            title += static_cast<char>(!first && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+    }
+    return title;
+}
+
+std::string ErrorBoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text;
+}
+
+std::string DialogFilter(std::string_view filter) {
+    std::string list;
+    for (std::size_t i = 0; i < filter.size(); ++i) {
+        const char c = filter[i];
+        list += c == '|' ? '\0' : c;
+        if (IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < filter.size())
+            list += filter[++i];
+    }
+    list += '\0';
+    list += '\0';
+    return list;
+}
+
+CodeGuess GuessForCode(int code) {
+    switch (code) {
+    case CodeJisNew:
+    case CodeJisOld: return {"(JISと推測されます)", GuessRadio::Code2};
+    case CodeEuc: return {"(EUCと推測されます)", GuessRadio::Code3};
+    case CodeSjis: return {"(Shift_JISと推測されます)", GuessRadio::Code1};
+    default: return {nullptr, GuessRadio::None};
+    }
+}
+
+int ToolBarLeft(int browserMenu, const std::function<int()>& hostState) {
+    if (browserMenu == 1) return 369;
+    if (browserMenu == 2) return 314;
+    return hostState() == 2 ? 369 : 314;
+}
