@@ -70,10 +70,10 @@ std::string DialogFilter(std::string_view filter) {
 CodeGuess GuessForCode(int code) {
     switch (code) {
     case CodeJisNew:
-    case CodeJisOld: return {"(JISと推測されます)", GuessRadio::Code2};
-    case CodeEuc: return {"(EUCと推測されます)", GuessRadio::Code3};
-    case CodeSjis: return {"(Shift_JISと推測されます)", GuessRadio::Code1};
-    default: return {nullptr, GuessRadio::None};
+    case CodeJisOld: return CodeGuess::Jis;
+    case CodeEuc: return CodeGuess::Euc;
+    case CodeSjis: return CodeGuess::Sjis;
+    default: return CodeGuess::None;
     }
 }
 

@@ -28,13 +28,10 @@ std::string ErrorBoxText(std::string_view message);
 // double-byte character is not a separator.
 std::string DialogFilter(std::string_view filter);
 
-// What ToolButton3Click shows for a detected code: the caption of Label2
-// and the radio button to check, or nothing at all.
-enum class GuessRadio { None, Code1, Code2, Code3 };
-struct CodeGuess {
-    const char* caption; // nullptr: leave the label as it is
-    GuessRadio radio;
-};
+// What ToolButton3Click shows for a detected code: which guess Label2 names
+// and which radio button is checked; None leaves both alone. The captions
+// themselves are the form's texts.
+enum class CodeGuess { None, Sjis, Jis, Euc };
 CodeGuess GuessForCode(int code);
 
 // The toolbar's left edge for the host's [Browser] Menu setting. The host's

@@ -10,8 +10,7 @@
 
 namespace {
 
-// The program stores its texts in Shift_JIS: expected values are written in
-// UTF-8 here and converted, so the tests check the build's charset too.
+// Shift_JIS paths and filters, written in UTF-8 here.
 std::string Sjis(std::string_view utf8) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
@@ -91,30 +90,12 @@ TEST(DialogFilter, BarsBecomeNulsExceptInsideDoubleByteCharacters) {
 }
 
 TEST(GuessForCode, TheTableOfTheThirdButton) {
-    struct Case {
-        int code;
-        const char* caption; // UTF-8, nullptr for none
-        GuessRadio radio;
-    };
-    const Case cases[] = {
-        {CodeJisNew, "(JISと推測されます)", GuessRadio::Code2},
-        {CodeJisOld, "(JISと推測されます)", GuessRadio::Code2},
-        {CodeEuc, "(EUCと推測されます)", GuessRadio::Code3},
-        {CodeSjis, "(Shift_JISと推測されます)", GuessRadio::Code1},
-        {CodeAscii, nullptr, GuessRadio::None},
-        {CodeBinary, nullptr, GuessRadio::None},
-        {CodeEucOrSjis, nullptr, GuessRadio::None},
-    };
-    for (const auto& c : cases) {
-        const CodeGuess guess = GuessForCode(c.code);
-        EXPECT_EQ(guess.radio, c.radio) << c.code;
-        if (c.caption) {
-            ASSERT_NE(guess.caption, nullptr) << c.code;
-            EXPECT_EQ(guess.caption, Sjis(c.caption)) << c.code;
-        } else {
-            EXPECT_EQ(guess.caption, nullptr) << c.code;
-        }
-    }
+    EXPECT_EQ(GuessForCode(CodeJisNew), CodeGuess::Jis);
+    EXPECT_EQ(GuessForCode(CodeJisOld), CodeGuess::Jis);
+    EXPECT_EQ(GuessForCode(CodeEuc), CodeGuess::Euc);
+    EXPECT_EQ(GuessForCode(CodeSjis), CodeGuess::Sjis);
+    for (const int code : {CodeAscii, CodeBinary, CodeEucOrSjis})
+        EXPECT_EQ(GuessForCode(code), CodeGuess::None) << code;
 }
 
 TEST(ToolBarLeft, MenuDecidesElseTheHostStateIsAsked) {
