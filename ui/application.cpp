@@ -1,0 +1,85 @@
+#include "ui/application.h"
+
+#include "ui/ui_logic.h"
+
+#include <commctrl.h>
+
+#include <exception>
+
+namespace {
+
+constexpr char ApplicationClass[] = "QuenhalApplication";
+
+std::string OwnExePath() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return path;
+}
+
+} // namespace
+
+TApplication::~TApplication() {
+    // Later forms may refer to earlier ones: take them down newest first.
+    while (!forms_.empty()) forms_.pop_back();
+}
+
+void TApplication::Initialize() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    title_ = ApplicationTitle(OwnExePath());
+    // It only stands for the program and owns the forms; it never shows.
+    RegisterObjectClass(ApplicationClass, DefWindowProcA);
+    handle_.reset(CreateWindowExA(0, ApplicationClass, title_.c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+    TForm& created = *form;
+    forms_.push_back(std::move(form));
+    if (!mainForm_) mainForm_ = &created;
+    RunEvent([&] {
+        if (created.OnCreate) created.OnCreate();
+    });
+}
+
+void TApplication::Run() {
+    if (ShowMainForm && mainForm_) mainForm_->Show();
+    while (!terminated_) HandleMessage();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // Wakes whichever loop is waiting, a system dialog's included.
+    PostQuitMessage(0);
+}
+
+void TApplication::HandleMessage() {
+    MSG msg;
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+        terminated_ = true;
+        return;
+    }
+    bool handled = false;
+    if (OnMessage) RunEvent([&] { OnMessage(msg, handled); });
+    if (handled) return;
+    if (ModalForm && IsDialogMessageA(ModalForm->Handle(), &msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+int TApplication::MessageBox(const char* text, const char* caption, UINT flags) {
+    return ::MessageBoxA(Handle(), text, caption, flags);
+}
+
+void TApplication::RunEvent(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    }
+}
+
+void TApplication::ShowException(const char* message) {
+    MessageBox(ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}

@@ -1,0 +1,35 @@
+#include "ui/label.h"
+
+#include "ui/form.h"
+
+TLabel::TLabel(TForm& parent, int left, int top, int width, int height, const char* caption) {
+    CreateChild(parent, "STATIC", SS_LEFT | SS_NOPREFIX, left, top, width, height, caption);
+}
+
+std::string TLabel::Caption() const {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(Handle())) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TLabel::SetCaption(const char* caption) {
+    SetWindowTextA(Handle(), caption);
+    FitCaption();
+}
+
+// A longer guess must not be cut off at the width the first caption had.
+void TLabel::FitCaption() {
+    const std::string text = Caption();
+    const HDC dc = GetDC(Handle());
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    RECT box;
+    GetClientRect(Handle(), &box);
+    SetWindowPos(Handle(), nullptr, 0, 0, extent.cx, box.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -1,0 +1,26 @@
+#include "ui/opendialog.h"
+
+#include "ui/application.h"
+#include "ui/ui_logic.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+bool TOpenDialog::Execute() {
+    const std::string filter = DialogFilter(Filter);
+    std::vector<char> file(32768, '\0');
+    FileName.copy(file.data(), file.size() - 1);
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner_.Application().Handle();
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    if (!GetOpenFileNameA(&dialog)) return false;
+    FileName = file.data();
+    return true;
+}

@@ -1,0 +1,22 @@
+// The system's open-file dialog, one file at a time. FileName keeps the
+// file chosen last and is offered again the next time.
+#pragma once
+
+#include <string>
+
+class TForm;
+
+class TOpenDialog {
+  public:
+    explicit TOpenDialog(TForm& owner) : owner_(owner) {}
+
+    std::string Filter; // "name|pattern|name|pattern"; the first is selected
+    std::string InitialDir;
+    std::string FileName;
+
+    // False when the user cancels.
+    bool Execute();
+
+  private:
+    TForm& owner_;
+};

@@ -1,0 +1,23 @@
+#include "ui/radiobutton.h"
+
+TRadioButton::TRadioButton(TForm& parent, int left, int top, int width, int height,
+                           const char* caption, bool firstOfGroup) {
+    CreateChild(parent, "BUTTON", BS_AUTORADIOBUTTON | (firstOfGroup ? WS_GROUP | WS_TABSTOP : 0),
+                left, top, width, height, caption);
+}
+
+bool TRadioButton::Checked() const {
+    return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TRadioButton::SetChecked(bool checked) {
+    if (checked) {
+        // BM_SETCHECK alone leaves the others of the group checked.
+        const HWND parent = GetParent(Handle());
+        for (HWND other = GetNextDlgGroupItem(parent, Handle(), FALSE); other && other != Handle();
+             other = GetNextDlgGroupItem(parent, other, FALSE)) {
+            SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
+        }
+    }
+    SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}

@@ -1,0 +1,55 @@
+// A toolbar of image buttons (comctl32), made to live as a child of a window
+// of another program: its clicks and its drawing need nothing from whatever
+// window it is moved into.
+#pragma once
+
+#include "ui/control.h"
+#include "ui/imagelist.h"
+
+#include <functional>
+#include <vector>
+
+enum class TToolButtonStyle { tbsButton, tbsSeparator };
+
+struct TToolButton {
+    TToolButtonStyle Style = TToolButtonStyle::tbsButton;
+    int ImageIndex = -1;
+    int Width = 8; // of a separator
+    std::function<void()> OnClick;
+};
+
+class TToolBar : public TControl {
+  public:
+    TToolBar(TForm& parent, int left, int top, int width, int height);
+    ~TToolBar() override;
+
+    // Appends the button; the bar keeps a reference to it.
+    void AddButton(TToolButton& button);
+    // The bar keeps its own copies of the images.
+    void SetImages(const TImageList& images);
+    void SetHotImages(const TImageList& images);
+
+    bool Flat() const;
+    void SetFlat(bool flat);
+    // Pixel offsets within the parent window, whichever window that is.
+    int Left() const;
+    void SetLeft(int left);
+    int Top() const;
+    void SetTop(int top);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int width);
+
+    void Command(int id, UINT code) override;
+    bool Notify(NMHDR& header, LRESULT& result) override;
+
+  private:
+    POINT Position() const;
+    void MoveTo(POINT position);
+    static LRESULT CALLBACK FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR self);
+
+    std::vector<TToolButton*> buttons_;
+    UniqueImageList images_, hotImages_;
+    int borderWidth_ = 0;
+    bool clicking_ = false;
+};

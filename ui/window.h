@@ -1,0 +1,40 @@
+// Plumbing shared by our own window classes: the C++ object rides in through
+// CreateWindowEx and is kept in GWLP_USERDATA, so each window's messages go
+// to the object's HandleMessage.
+#pragma once
+
+#ifndef STRICT
+#define STRICT
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+struct WindowDestroyer {
+    void operator()(HWND wnd) const {
+        if (IsWindow(wnd)) DestroyWindow(wnd);
+    }
+};
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+
+// Registers the class on first use. Its procedure is ObjectWindowProc<T>.
+void RegisterObjectClass(const char* className, WNDPROC proc, HBRUSH background = nullptr);
+
+template <class T>
+LRESULT CALLBACK ObjectWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<T*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY) SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+    return self ? self->HandleMessage(wnd, msg, wParam, lParam)
+                : DefWindowProcA(wnd, msg, wParam, lParam);
+}
