@@ -5,7 +5,6 @@
 
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,38 +21,36 @@ inline bool InRange(std::uint8_t b, std::uint8_t low, std::uint8_t high) {
     return b >= low && b <= high;
 }
 
-// Output of one conversion: allocated once for the converter's worst case,
-// written through an index, trimmed at the end.
+// Output of one conversion, with room reserved once for the converter's
+// worst case: appending never reallocates, and only the bytes written are
+// touched, so a generous bound costs address space rather than memory.
 class ByteWriter {
   public:
-    // A bound beyond what a string can hold (only on 32-bit targets) makes the
-    // resize throw length_error instead of wrapping to a short buffer.
+    // A bound beyond what a string can hold (only on 32-bit targets) makes
+    // reserve throw length_error instead of wrapping to a short buffer.
     explicit ByteWriter(std::uint64_t worstCase)
-        : out_(worstCase > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(worstCase), '\0') {}
+        : worstCase_(worstCase > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(worstCase)) {
+        out_.reserve(worstCase_);
+    }
 
     void Put(std::uint8_t b) {
-        assert(len_ < out_.size());
-        out_[len_++] = static_cast<char>(b);
+        assert(out_.size() < worstCase_);
+        out_.push_back(static_cast<char>(b));
     }
     void Put(BytePair pair) {
         Put(pair[0]);
         Put(pair[1]);
     }
     void Put(std::string_view bytes) {
-        assert(bytes.size() <= out_.size() - len_);
-        if (bytes.empty()) return;
-        std::memcpy(out_.data() + len_, bytes.data(), bytes.size());
-        len_ += bytes.size();
+        assert(bytes.size() <= worstCase_ - out_.size());
+        out_.append(bytes);
     }
 
-    std::string Finish() {
-        out_.resize(len_);
-        return std::move(out_);
-    }
+    std::string Finish() { return std::move(out_); }
 
   private:
+    std::size_t worstCase_;
     std::string out_;
-    std::size_t len_ = 0;
 };
 
 } // namespace jconvert_internal
