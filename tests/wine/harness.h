@@ -12,7 +12,6 @@
 #endif
 #include <windows.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,8 +22,10 @@
 
 namespace harness {
 
-using Ms = std::chrono::milliseconds;
-inline constexpr Ms kTimeout{10000};
+// Timeouts in milliseconds. (<chrono> cannot be used here: its "µs" has no
+// Shift_JIS form, and the tests are compiled with -fexec-charset=CP932.)
+using Ms = DWORD;
+inline constexpr Ms kTimeout = 10000;
 
 // Programs of this build, as Windows paths; empty when the build has no such
 // target.
@@ -46,7 +47,8 @@ class Process {
   public:
     // Each argument is quoted when it holds a blank or a quote.
     static Process Start(const std::string& exe, const std::vector<std::string>& args = {});
-    // The command line exactly as the program will see it (GetCommandLineA).
+    // The parameters exactly as they are to follow the program's path on its
+    // command line (GetCommandLineA), for tests of the splitting itself.
     static Process StartCommandLine(const std::string& exe, const std::string& commandLine);
     // A program this test did not start, e.g. the add-on that refhost starts.
     static Process Open(DWORD pid);
@@ -74,8 +76,8 @@ class Process {
 // Top-level windows. Empty fields match anything; the caption matches whole.
 struct WindowQuery {
     DWORD pid = 0;
-    std::string className;
-    std::string caption;
+    std::string className{};
+    std::string caption{};
     bool visible = false; // only visible windows
 };
 HWND FindTopWindow(const WindowQuery& query);
@@ -125,9 +127,10 @@ std::optional<MessageBoxInfo> WaitMessageBox(DWORD pid, Ms timeout = kTimeout);
 // when the press opens another modal box in that process.
 bool PressButton(HWND dialog, int id = IDOK);
 
-// Real input through the system's input queue (SendInput), hit-tested by
-// the window manager like a person's mouse: it reaches a window that another
-// process docked, with no help from either program.
+// Real input: SendInput puts it in the system's input queue, which finds the
+// window under the point like a person's mouse does, whichever process owns
+// it. (xdotool through the X server works too, see "wine-rig.sh x", but
+// only while the host's thread reads X events, and from outside Wine.)
 bool MoveMouse(POINT screen);
 bool Click(POINT screen);
 // A pixel as drawn on the screen.

@@ -1,0 +1,336 @@
+#!/bin/bash
+# The Wine rig: runs this build's Windows programs under Wine 10 from a
+# Debian 13 chroot (Debian 12's Wine 8 does not draw a window that another
+# process docks into the host), on one X display, in one fresh prefix.
+#
+#   setup             build the chroot, or reuse a finished one
+#   test              build win32 and win64, bring the rig up on a private
+#                     Xvfb, run build/win64's ctest entries labelled "wine",
+#                     bring it down; prints how long each step took
+#   up [--xvfb]       bring the rig up for this work tree: the chroot with
+#                     its mounts, a display ($DISPLAY when there is one,
+#                     unless --xvfb; else a private Xvfb), a fresh prefix and
+#                     a running wineserver
+#   wine EXE ARGS...  run a Windows program in the rig and pass on its exit
+#                     code (ctest uses this as the emulator of the tests)
+#   exec CMD ARGS...  run a command inside the chroot with the rig's
+#                     environment (e.g. "exec wineserver -w")
+#   x CMD ARGS...     run a command of this machine on the rig's display
+#                     (e.g. "x xdotool click 1")
+#   screenshot FILE   save the rig's whole screen as a PNG
+#   winpath PATH      print PATH as Wine sees it (Z:\...), for arguments
+#   down              stop what "up" started and drop its mounts
+#
+# A demo: up; wine refhost.exe --addon "$(winpath quenhal.exe)" --start-addon &;
+# screenshot shot.png; down.
+#
+# Environment: QUENHAL_CHROOT, the chroot (default /var/lib/quenhal/trixie,
+# outside the work tree so that every clone on the machine shares it);
+# QUENHAL_RIG, the state folder of a rig that is up (default
+# build/wine-rig, "test" uses build/wine-rig-test); WINEDEBUG passes through.
+#
+# The mounts live in a private mount namespace held open by one sleeping
+# process: other users of the shared chroot never see them, and they vanish
+# with the namespace even if this script is killed before "down".
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
+CHROOT=${QUENHAL_CHROOT:-/var/lib/quenhal/trixie}
+READY=$CHROOT/.quenhal-ready
+TEMPLATE=/var/cache/quenhal/prefix # inside the chroot
+# fonts-wine holds Marlett, without which caption buttons show as letters.
+PACKAGES=(wine wine64 fonts-wine fonts-ipafont-gothic locales xauth)
+
+say() { echo "wine-rig: $*" >&2; }
+die() {
+    say "$*"
+    exit 1
+}
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f s", b - a }'; }
+
+# Polls for up to $1 seconds until the rest of the line succeeds.
+wait_until() {
+    local limit=$1 i
+    shift
+    for ((i = 0; i < limit * 10; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The Debian mirror this machine's apt uses, from either sources format.
+apt_mirror() {
+    local m
+    m=$(awk '
+        function check(k, u) {
+            if (suites ~ /(^| )[a-z]+( |$)/) {
+                split(uris, u, " ")
+                for (k in u) if (u[k] ~ /\/debian\/?$/) { print u[k]; found = 1; exit }
+            }
+            uris = suites = ""
+        }
+        FNR == 1 { check() }
+        /^deb / { line = $0; sub(/\[[^]]*\]/, "", line); split(line, f, " ")
+                  if (f[3] !~ /-/ && f[2] ~ /\/debian\/?$/) { print f[2]; found = 1; exit } }
+        /^URIs:/ { uris = $0; sub(/^URIs: */, "", uris) }
+        /^Suites:/ { suites = $0; sub(/^Suites: */, "", suites) }
+        /^[ \t]*$/ { check() }
+        END { if (!found) check() }' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+        /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+    echo "${m:-http://deb.debian.org/debian}"
+}
+
+# Lazily unmounts whatever is mounted at or below $1 in this namespace.
+unmount_under() {
+    local m
+    for m in $(awk -v d="$1" '$2 == d || index($2, d "/") == 1 { print $2 }' /proc/self/mounts |
+        sort -r); do
+        umount -l "$m" || true
+    done
+}
+
+# Installs the packages into the chroot and makes the Japanese locale.
+install_packages() {
+    say "installing ${PACKAGES[*]}"
+    # Inside a private namespace, the mounts apt needs cannot outlive it.
+    unshare --mount --propagation private /bin/bash -c '
+        set -e
+        mount -t proc proc "$1/proc"
+        chroot "$1" apt-get update -q
+        DEBIAN_FRONTEND=noninteractive chroot "$1" apt-get install -y -q \
+            --no-install-recommends "${@:2}"
+        chroot "$1" apt-get clean
+        sed -i "s/^# *ja_JP.UTF-8/ja_JP.UTF-8/" "$1/etc/locale.gen"
+        chroot "$1" locale-gen' _ "$CHROOT" "${PACKAGES[@]}" >>"$CHROOT.log" 2>&1 ||
+        die "installing into the chroot failed, see $CHROOT.log"
+}
+
+cmd_setup() {
+    mkdir -p "$(dirname "$CHROOT")"
+    (
+        flock 9
+        # The marker, written last, names the packages of a finished chroot;
+        # one made with an older list only gets what is new.
+        if [ -f "$READY" ]; then
+            if [ "$(cat "$READY")" != "${PACKAGES[*]}" ]; then
+                install_packages
+                echo "${PACKAGES[*]}" >"$READY"
+            fi
+            say "reusing the chroot $CHROOT"
+            exit 0
+        fi
+        if [ -e "$CHROOT" ]; then
+            say "removing a half-made chroot $CHROOT"
+            unmount_under "$CHROOT"
+            rm -rf --one-file-system "$CHROOT"
+        fi
+        local mirror
+        mirror=$(apt_mirror)
+        say "debootstrap trixie from $mirror into $CHROOT"
+        unshare --mount --propagation private \
+            debootstrap --variant=minbase trixie "$CHROOT" "$mirror" >"$CHROOT.log" 2>&1 ||
+            die "debootstrap failed, see $CHROOT.log"
+        printf '#!/bin/sh\nexit 101\n' >"$CHROOT/usr/sbin/policy-rc.d" # start no services
+        chmod +x "$CHROOT/usr/sbin/policy-rc.d"
+        install_packages
+        echo "${PACKAGES[*]}" >"$READY"
+    ) 9>"$CHROOT.lock"
+}
+
+state_dir() { echo "${QUENHAL_RIG:-$ROOT/build/wine-rig}"; }
+
+# Reads the state of the rig that is up; fails when there is none.
+load_state() {
+    STATE=$(state_dir)
+    [ -f "$STATE/env" ] || die "the rig is not up (no $STATE/env); run: $0 up"
+    # shellcheck source=/dev/null
+    . "$STATE/env"
+    alive "$HOLDER" sleep || die "the rig's namespace is gone; run: $0 down; $0 up"
+}
+
+# True when pid $1 runs and is the program $2, not a reused pid.
+alive() { [ -n "$1" ] && [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ]; }
+gone() { ! alive "$@"; }
+
+# Runs a command inside the rig's namespace and chroot, in the current folder
+# when the chroot has it (the work tree is mounted at the same path).
+in_rig() {
+    local dir=/
+    case $PWD/ in "$ROOT"/*) dir=$PWD ;; esac
+    nsenter -t "$HOLDER" -m -- chroot "$CHROOT" /usr/bin/env -i -C "$dir" \
+        HOME=/root USER=root PATH=/usr/lib/wine:/usr/bin:/bin:/usr/sbin:/sbin \
+        LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 DISPLAY="$XDISPLAY" XAUTHORITY="$XAUTH" \
+        WINEPREFIX="$PREFIX" WINEDEBUG="${WINEDEBUG:--all}" \
+        WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
+}
+
+# A ready prefix with the no-window-manager fix, made once per chroot:
+# copying it takes a second, making a prefix takes 5 to 16.
+ensure_template() {
+    (
+        flock 9
+        [ -d "$CHROOT$TEMPLATE" ] && exit 0
+        say "making the prefix template"
+        rm -rf "$CHROOT$TEMPLATE.new"
+        mkdir -p "$(dirname "$CHROOT$TEMPLATE")"
+        PREFIX=$TEMPLATE.new
+        in_rig wine64 wineboot -i >/dev/null 2>&1 || true
+        # Without a window manager every hide or destroy of a top-level
+        # window waits 2 s for a state change that never comes.
+        in_rig wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+        in_rig wineserver -w
+        [ -f "$CHROOT$TEMPLATE.new/user.reg" ] || die "wineboot made no prefix"
+        mv "$CHROOT$TEMPLATE.new" "$CHROOT$TEMPLATE"
+    ) 9>"$CHROOT.lock"
+}
+
+# Written as soon as each part runs, so that "down" finds all of them.
+write_state() {
+    printf 'HOLDER=%q\nXVFB=%q\nXDISPLAY=%q\nXAUTH=%q\nPREFIX=%q\n' \
+        "${HOLDER:-}" "$XVFB" "$XDISPLAY" "$XAUTH" "$STATE/prefix" >"$STATE/env"
+}
+
+cmd_up() {
+    local use_xvfb=0
+    [ "${1:-}" = --xvfb ] && use_xvfb=1
+    [ -n "${DISPLAY:-}" ] || use_xvfb=1
+    [ -f "$READY" ] || die "no finished chroot at $CHROOT; run: $0 setup"
+    STATE=$(state_dir)
+    if [ -f "$STATE/env" ]; then
+        # shellcheck source=/dev/null
+        . "$STATE/env"
+        if alive "$HOLDER" sleep; then
+            say "already up ($STATE)"
+            return 0
+        fi
+        cmd_down
+    fi
+    mkdir -p "$STATE"
+    rm -f "$STATE/ready" "$STATE/display"
+
+    XVFB= XAUTH=
+    if ((use_xvfb)); then
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$STATE/display" \
+            </dev/null >"$STATE/xvfb.log" 2>&1 &
+        XVFB=$!
+        wait_until 10 test -s "$STATE/display" || die "Xvfb did not start, see $STATE/xvfb.log"
+        XDISPLAY=:$(head -1 "$STATE/display")
+    else
+        XDISPLAY=$DISPLAY
+        local auth=${XAUTHORITY:-$HOME/.Xauthority}
+        if [ -f "$auth" ]; then
+            cp "$auth" "$STATE/xauthority"
+            XAUTH=$STATE/xauthority
+        fi
+    fi
+    HOLDER=
+    write_state
+
+    mkdir -p /tmp/.X11-unix "$CHROOT/tmp/.X11-unix" "$CHROOT$ROOT"
+    unshare --mount --propagation private /bin/bash -c '
+        set -e
+        mount --rbind /dev "$1/dev"
+        mount --bind /proc "$1/proc"
+        mount --bind /tmp/.X11-unix "$1/tmp/.X11-unix"
+        mount --bind "$2" "$1$2"
+        : >"$3"
+        exec sleep infinity' _ "$CHROOT" "$ROOT" "$STATE/ready" \
+        </dev/null >"$STATE/holder.log" 2>&1 &
+    HOLDER=$!
+    write_state
+    wait_until 10 test -f "$STATE/ready" || die "mounting failed, see $STATE/holder.log"
+    wait_until 5 alive "$HOLDER" sleep || die "the namespace holder did not start"
+
+    PREFIX=$STATE/prefix
+    ensure_template
+    rm -rf "$PREFIX"
+    cp -a "$CHROOT$TEMPLATE" "$PREFIX"
+    # A server that stays between programs: each then starts in a fraction
+    # of a second instead of one or two.
+    in_rig wineserver -p
+    # The first program starts Wine's services and desktop, which inherit its
+    # output and hold it open long after it exits; let them inherit nothing.
+    in_rig wine64 cmd /c exit </dev/null >/dev/null 2>&1
+    say "up: display $XDISPLAY, prefix $PREFIX"
+}
+
+cmd_down() {
+    STATE=$(state_dir)
+    [ -f "$STATE/env" ] || return 0
+    # shellcheck source=/dev/null
+    . "$STATE/env"
+    if alive "$HOLDER" sleep; then
+        in_rig timeout 20 wineserver -k 2>/dev/null || true
+        nsenter -t "$HOLDER" -m -- umount -l "$CHROOT$ROOT" "$CHROOT/tmp/.X11-unix" \
+            "$CHROOT/proc" "$CHROOT/dev" || true
+        kill "$HOLDER" 2>/dev/null || true
+        wait_until 5 gone "$HOLDER" sleep || say "the namespace holder did not stop"
+    fi
+    if alive "$XVFB" Xvfb; then
+        kill "$XVFB" 2>/dev/null || true
+        wait_until 5 gone "$XVFB" Xvfb || kill -9 "$XVFB" 2>/dev/null || true
+    fi
+    rm -rf "$STATE/prefix" "$STATE/env" "$STATE/ready" "$STATE/display" "$STATE/xauthority"
+    say "down"
+}
+
+cmd_test() {
+    export QUENHAL_RIG=${QUENHAL_RIG:-$ROOT/build/wine-rig-test}
+    cd "$ROOT"
+    local t0 t1 t2 rc=0
+    t0=$(now)
+    for preset in win32 win64; do
+        cmake --preset "$preset" >/dev/null
+        cmake --build --preset "$preset" -j 2
+    done
+    t1=$(now)
+    say "built win32 and win64 in $(since "$t0")"
+    cmd_setup
+    trap cmd_down EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    cmd_up --xvfb
+    say "setup took $(since "$t1")"
+    t2=$(now)
+    ctest --test-dir build/win64 -L wine --output-on-failure --no-tests=error || rc=$?
+    say "tests took $(since "$t2") (setup $(awk -v a="$t1" -v b="$t2" \
+        'BEGIN { printf "%.1f s", b - a }'))"
+    return $rc
+}
+
+case ${1:-} in
+setup) cmd_setup ;;
+test) cmd_test ;;
+up)
+    trap cmd_down EXIT # a rig half up is taken down again
+    cmd_up "${@:2}"
+    trap - EXIT
+    ;;
+down) cmd_down ;;
+wine)
+    load_state
+    in_rig wine64 "${@:2}"
+    ;;
+exec)
+    load_state
+    in_rig "${@:2}"
+    ;;
+x)
+    load_state
+    DISPLAY=$XDISPLAY XAUTHORITY=$XAUTH "${@:2}"
+    ;;
+screenshot)
+    load_state
+    DISPLAY=$XDISPLAY XAUTHORITY=$XAUTH import -window root "${2:?screenshot FILE}"
+    ;;
+winpath)
+    p=$(realpath -m "${2:?winpath PATH}")
+    echo "Z:${p//\//\\}"
+    ;;
+*)
+    sed -n '2,/^set -euo/p' "$0" | sed '$d'
+    exit 2
+    ;;
+esac

@@ -1,0 +1,372 @@
+#include "harness.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <utility>
+
+namespace harness {
+namespace {
+
+// Windows command-line quoting, the rules CommandLineToArgvW and the C
+// runtime undo: backslashes count only before a quote.
+std::string Quote(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+    std::string out = "\"";
+    size_t slashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+        slashes = 0;
+        out += c;
+    }
+    out.append(slashes * 2, '\\');
+    return out + "\"";
+}
+
+template <class Pred> struct TopSearch {
+    Pred& match;
+    HWND found = nullptr;
+};
+
+template <class Pred> BOOL CALLBACK MatchTop(HWND wnd, LPARAM lp) {
+    auto& search = *reinterpret_cast<TopSearch<Pred>*>(lp);
+    if (!search.match(wnd)) return TRUE;
+    search.found = wnd;
+    return FALSE;
+}
+
+template <class Pred> HWND FindTop(Pred match) {
+    TopSearch<Pred> search{match};
+    EnumWindows(MatchTop<Pred>, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string Caption(HWND wnd) {
+    // For a top-level window of another process this reads the stored
+    // caption without sending it a message, so it cannot block.
+    char buf[1024] = {};
+    GetWindowTextA(wnd, buf, sizeof buf);
+    return buf;
+}
+
+// Memory in another process, freed on every way out.
+class RemoteBlock {
+  public:
+    RemoteBlock(HANDLE process, size_t size)
+        : process_(process),
+          ptr_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+    ~RemoteBlock() {
+        if (ptr_) VirtualFreeEx(process_, ptr_, 0, MEM_RELEASE);
+    }
+    void* get() const { return ptr_; }
+
+  private:
+    HANDLE process_;
+    void* ptr_;
+};
+
+bool SendMouse(POINT screen, DWORD buttons) {
+    // Absolute input is scaled to 0..65535 over the primary screen.
+    LONG dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    LONG dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    INPUT inputs[3] = {};
+    UINT count = 0;
+    for (DWORD flag :
+         {DWORD{MOUSEEVENTF_MOVE}, DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
+        if (flag != MOUSEEVENTF_MOVE && !(buttons & flag)) continue;
+        INPUT& in = inputs[count++];
+        in.type = INPUT_MOUSE;
+        in.mi.dx = dx;
+        in.mi.dy = dy;
+        in.mi.dwFlags = flag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    return SendInput(count, inputs, sizeof(INPUT)) == count;
+}
+
+} // namespace
+
+std::string WindowsPath(std::string_view unixPath) {
+    std::string path(unixPath);
+    if (path.empty() || path[0] != '/') return path;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return "Z:" + path; // Wine maps Z: to the root
+}
+
+std::string QuenhalExe() {
+    return WindowsPath(QUENHAL_EXE);
+}
+std::string RefhostExe() {
+    return WindowsPath(REFHOST_EXE);
+}
+std::string FixtureExe(std::string_view name) {
+    return WindowsPath(std::string(FIXTURE_DIR "/") + std::string(name) + ".exe");
+}
+
+Process Process::Start(const std::string& exe, const std::vector<std::string>& args) {
+    std::string params;
+    for (const auto& arg : args) params += (params.empty() ? "" : " ") + Quote(arg);
+    return StartCommandLine(exe, params);
+}
+
+Process Process::StartCommandLine(const std::string& exe, const std::string& commandLine) {
+    std::string path = WindowsPath(exe);
+    std::string line = Quote(path) + (commandLine.empty() ? "" : " " + commandLine);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    // Suspended until it is in the job, so that nothing it starts escapes.
+    if (!CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &si, &pi)) {
+        fprintf(stderr, "harness: cannot start %s: error %lu\n", line.c_str(), GetLastError());
+        return {};
+    }
+    Process p;
+    p.process_.reset(pi.hProcess);
+    p.pid_ = pi.dwProcessId;
+    p.job_.reset(CreateJobObjectA(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    // Should the test itself die, closing its handle still ends the tree.
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!p.job_ ||
+        !SetInformationJobObject(p.job_.get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits) ||
+        !AssignProcessToJobObject(p.job_.get(), pi.hProcess)) {
+        fprintf(stderr, "harness: no job for %s: error %lu\n", line.c_str(), GetLastError());
+        p.job_.reset();
+    }
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    return p;
+}
+
+Process Process::Open(DWORD pid) {
+    Process p;
+    p.process_.reset(OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid));
+    if (p.process_) p.pid_ = pid;
+    return p;
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        Kill();
+        process_ = std::move(other.process_);
+        job_ = std::move(other.job_);
+        pid_ = std::exchange(other.pid_, 0);
+    }
+    return *this;
+}
+
+Process::~Process() {
+    Kill();
+}
+
+bool Process::Running() const {
+    return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> Process::WaitExit(Ms timeout) const {
+    if (!process_ || WaitForSingleObject(process_.get(), timeout) != WAIT_OBJECT_0) {
+        return std::nullopt;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process_.get(), &code);
+    return code;
+}
+
+void Process::Kill() {
+    if (job_) TerminateJobObject(job_.get(), 1);
+    if (Running()) TerminateProcess(process_.get(), 1);
+    if (process_) WaitForSingleObject(process_.get(), 5000);
+}
+
+HWND FindTopWindow(const WindowQuery& q) {
+    return FindTop([&](HWND wnd) {
+        return (!q.pid || WindowPid(wnd) == q.pid) &&
+               (q.className.empty() || ClassName(wnd) == q.className) &&
+               (q.caption.empty() || Caption(wnd) == q.caption) &&
+               (!q.visible || IsWindowVisible(wnd));
+    });
+}
+
+HWND WaitTopWindow(const WindowQuery& query, Ms timeout) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindTopWindow(query)) != nullptr; }, timeout);
+    return found;
+}
+
+bool WaitWindowGone(HWND wnd, Ms timeout) {
+    return WaitUntil([&] { return !IsWindow(wnd); }, timeout);
+}
+
+bool WaitUntil(const std::function<bool()>& done, Ms timeout) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (done()) return true;
+        if (GetTickCount() - start > timeout) return false;
+        // Keep this thread's own windows answering while it waits.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+std::vector<HWND> ChildWindows(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        children.push_back(c);
+    }
+    return children;
+}
+
+HWND FindChild(HWND parent, std::string_view className) {
+    return FindWindowExA(parent, nullptr, std::string(className).c_str(), nullptr);
+}
+
+std::string ClassName(HWND wnd) {
+    char buf[256] = {};
+    GetClassNameA(wnd, buf, sizeof buf);
+    return buf;
+}
+
+std::string WindowText(HWND wnd, Ms timeout) {
+    char buf[4096] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf),
+                             SMTO_ABORTIFHUNG, timeout, &copied)) {
+        return {};
+    }
+    return buf;
+}
+
+DWORD WindowPid(HWND wnd) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    return pid;
+}
+
+RECT ScreenRect(HWND wnd) {
+    RECT r = {};
+    GetWindowRect(wnd, &r);
+    return r;
+}
+
+POINT ToScreen(HWND wnd, POINT client) {
+    ClientToScreen(wnd, &client);
+    return client;
+}
+
+std::optional<LRESULT> Send(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, Ms timeout) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(wnd, msg, wp, lp, SMTO_NORMAL, timeout, &result)) {
+        return std::nullopt;
+    }
+    return static_cast<LRESULT>(result);
+}
+
+bool Post(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return PostMessageA(wnd, msg, wp, lp);
+}
+
+std::optional<std::string> SendForBytes(HWND wnd, UINT msg, WPARAM wp, size_t size, Ms timeout) {
+    UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                                     FALSE, WindowPid(wnd)));
+    if (!process) return std::nullopt;
+    RemoteBlock block(process.get(), size);
+    if (!block.get()) return std::nullopt;
+    auto result = Send(wnd, msg, wp, reinterpret_cast<LPARAM>(block.get()), timeout);
+    if (!result || *result == 0) return std::nullopt;
+    std::string bytes(size, '\0');
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process.get(), block.get(), bytes.data(), size, &read) || read != size) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<RECT> ToolbarItemRect(HWND toolbar, int index) {
+    return SendForStruct<RECT>(toolbar, TB_GETITEMRECT, index);
+}
+
+std::optional<MessageBoxInfo> WaitMessageBox(DWORD pid, Ms timeout) {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            box = FindTop([&](HWND wnd) {
+                return (!pid || WindowPid(wnd) == pid) && ClassName(wnd) == "#32770" &&
+                       IsWindowVisible(wnd) && GetDlgItem(wnd, 0xFFFF);
+            });
+            return box != nullptr;
+        },
+        timeout);
+    if (!box) return std::nullopt;
+    return MessageBoxInfo{box, Caption(box), WindowText(GetDlgItem(box, 0xFFFF))};
+}
+
+bool PressButton(HWND dialog, int id) {
+    if (HWND button = GetDlgItem(dialog, id)) return Post(button, BM_CLICK);
+    return Post(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED));
+}
+
+bool MoveMouse(POINT screen) {
+    return SendMouse(screen, 0);
+}
+
+bool Click(POINT screen) {
+    return SendMouse(screen, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
+}
+
+COLORREF ScreenPixel(POINT screen) {
+    HDC dc = GetDC(nullptr);
+    COLORREF color = GetPixel(dc, screen.x, screen.y);
+    ReleaseDC(nullptr, dc);
+    return color;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    UniqueHandle file(CreateFileA(WindowsPath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buf[65536];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+    return bytes;
+}
+
+TempFile::TempFile(std::string_view bytes, std::string_view name) {
+    static std::atomic<int> counter;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    dir_ = std::string(temp) + "qh-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(++counter);
+    CreateDirectoryA(dir_.c_str(), nullptr);
+    path_ = dir_ + "\\" + std::string(name);
+    UniqueHandle file(CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (file.get() == INVALID_HANDLE_VALUE ||
+        !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size()) {
+        fprintf(stderr, "harness: cannot write %s: error %lu\n", path_.c_str(), GetLastError());
+    }
+}
+
+TempFile::~TempFile() {
+    DeleteFileA(path_.c_str());
+    RemoveDirectoryA(dir_.c_str());
+}
+
+} // namespace harness
