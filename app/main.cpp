@@ -58,8 +58,9 @@ HWND CreateApplicationWindow(HINSTANCE instance, const std::string& title) {
     wc.hInstance = instance;
     wc.lpszClassName = ApplicationClass;
     RegisterClassA(&wc);
-    return CreateWindowExA(0, ApplicationClass, title.c_str(),
-                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
+    // No caption or frame: the system would add WS_EX_WINDOWEDGE to the
+    // extended style that start-up sets.
+    return CreateWindowExA(0, ApplicationClass, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
                            nullptr, instance, nullptr);
 }
 
