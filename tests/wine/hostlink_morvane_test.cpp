@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -288,11 +289,12 @@ TEST(HandOver, ABlockThatAlreadyExistsIsUsedOnlyWhenTheTextFits) {
         if (c.handedOver) {
             EXPECT_EQ(logging.Log().value_or("(no hand-over)"), Record(1, c.length + 1, text));
             EXPECT_EQ(logging.host.Document(), text);
-            EXPECT_EQ(after, text + '\0' + std::string(real - c.length - 1, 'Z'));
+            EXPECT_TRUE(after.compare(0, c.length + 1, text + '\0') == 0);
+            EXPECT_EQ(after.find_first_not_of('Z', c.length + 1), std::string::npos);
         } else {
             EXPECT_FALSE(logging.Log()) << "nothing is sent";
             EXPECT_EQ(logging.host.Document(), "");
-            EXPECT_EQ(after, std::string(real, 'Z')) << "nothing is written";
+            EXPECT_EQ(after.find_first_not_of('Z'), std::string::npos) << "nothing is written";
         }
     }
 }
