@@ -1,0 +1,103 @@
+// Fuzz target: detection, every converter and the file step on any bytes,
+// checked for memory errors (ASan, UBSan) and for the invariants below.
+#include "filetext.h"
+#include "jconvert.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Require(bool holds, const char* invariant) {
+    if (holds) return;
+    std::fprintf(stderr, "invariant broken: %s\n", invariant);
+    std::abort();
+}
+
+using Converter = std::string (*)(std::string_view);
+const Converter Converters[] = {JisToEuc, EucToJis, JisToSjis, EucToSjis, SjisToJis, SjisToEuc};
+
+// Valid Shift_JIS made from any bytes: 7-bit bytes but ESC, half-width
+// katakana when asked for, and JIS X 0208 pairs whose trail byte is folded
+// into 0x40-0xFC without 0x7F. Other bytes are left out.
+std::string ValidShiftJis(std::string_view bytes, bool withKana) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF);
+        if ((b < 0x80 && b != 0x1B) || (withKana && b >= 0xA1 && b <= 0xDF)) {
+            text += static_cast<char>(b);
+        } else if (lead && i + 1 < bytes.size()) {
+            int trail = 0x40 + static_cast<std::uint8_t>(bytes[++i]) % 188;
+            if (trail >= 0x7F) ++trail;
+            text += static_cast<char>(b);
+            text += static_cast<char>(trail);
+        }
+    }
+    return text;
+}
+
+std::string WithoutBreaks(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\r' && c != '\n') out += c;
+    }
+    return out;
+}
+
+void CheckFileStep(std::string_view bytes) {
+    const std::string text = TextFromFileBytes(bytes);
+    Require(text.find('\0') == std::string::npos,
+            "the file step drops everything from a zero byte");
+    Require(text.empty() || text.ends_with("\r\n"), "the text is empty or ends with CR LF");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r')
+            Require(i + 1 < text.size() && text[i + 1] == '\n', "CR only in CR LF");
+        if (text[i] == '\n') Require(i > 0 && text[i - 1] == '\r', "LF only in CR LF");
+    }
+    Require(WithoutBreaks(text) == WithoutBreaks(bytes.substr(0, bytes.find('\0'))),
+            "the file step changes nothing but line breaks");
+    Require(TextFromFileBytes(text) == text, "the file step leaves its own text as it is");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    const int code = DetectCode(text);
+    Require(code >= CodeAscii && code <= CodeEucOrSjis, "DetectCode gives a code identifier");
+
+    // On a view that stops before the last byte, nothing may depend on that byte.
+    const std::string_view view = text.substr(0, size > 0 ? size - 1 : 0);
+    const std::string copy(view);
+    Require(DetectCode(view) == DetectCode(copy), "DetectCode reads only its view");
+    for (const Converter convert : Converters) {
+        Require(convert(view) == convert(copy), "a converter reads only its view");
+        convert(text); // for the sanitizers and the output-size assertions
+    }
+    Require(JisToEuc(text).find('\x1B') == std::string::npos, "every ESC is read as an escape");
+
+    const int targets[] = {CodeJisNew, CodeEuc, CodeSjis, CodeAscii, CodeJisOld, 7};
+    for (const int target : targets) {
+        const std::string converted = ConvertCode(text, target);
+        const bool unchanged = code == CodeAscii || code == CodeBinary || code == CodeEucOrSjis ||
+                               code == target || (code == CodeJisOld && target == CodeJisNew) ||
+                               (target != CodeJisNew && target != CodeEuc && target != CodeSjis);
+        if (unchanged) Require(converted == text, "ConvertCode leaves the text unchanged");
+    }
+
+    CheckFileStep(text);
+    CheckFileStep(view);
+
+    const std::string sjis = ValidShiftJis(text, true);
+    Require(EucToSjis(SjisToEuc(sjis)) == sjis, "Shift_JIS -> EUC-JP -> Shift_JIS");
+    const std::string sjisNoKana = ValidShiftJis(text, false);
+    Require(JisToSjis(SjisToJis(sjisNoKana)) == sjisNoKana, "Shift_JIS -> JIS -> Shift_JIS");
+    const std::string euc = SjisToEuc(sjisNoKana);
+    Require(JisToEuc(EucToJis(euc)) == euc, "EUC-JP -> JIS -> EUC-JP");
+    return 0;
+}
