@@ -1,0 +1,23 @@
+#!/bin/bash
+# The native tests: the portable code built and tested plainly, then under
+# ASan + UBSan, then a bounded run of the fuzz target on a copy of its seeds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=2 # the build machines are shared
+
+for preset in native asan; do
+  echo "== $preset: build and test"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --test-dir "build/$preset" --output-on-failure -j"$jobs"
+done
+
+echo "== fuzz: jconvert_fuzz for 50 seconds"
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$jobs" --target jconvert_fuzz
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp tests/fuzz/corpus/* "$corpus/"
+# A crashing input is kept in build/fuzz/ to be replayed.
+build/fuzz/tests/fuzz/jconvert_fuzz -max_total_time=50 -print_final_stats=1 \
+  -artifact_prefix=build/fuzz/ "$corpus"
