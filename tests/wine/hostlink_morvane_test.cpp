@@ -6,6 +6,8 @@
 #include "morvane.h"
 #include "refhost/refhost_control.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -297,6 +299,35 @@ TEST(HandOver, ABlockThatAlreadyExistsIsUsedOnlyWhenTheTextFits) {
             EXPECT_EQ(after.find_first_not_of('Z'), std::string::npos) << "nothing is written";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- refhost's own toolbar, as the add-on's tests steer it
+
+TEST(Refhost, ToolbarLeavesRoomAndCanBeHiddenShownAndDestroyed) {
+    Refhost host = StartRefhost();
+    ASSERT_TRUE(host.wnd);
+    HWND toolbar = FindMorvaneToolbar(host.wnd);
+    ASSERT_TRUE(toolbar);
+    const auto buttons = harness::Send(toolbar, TB_BUTTONCOUNT);
+    ASSERT_TRUE(buttons && *buttons > 0);
+    const auto last = harness::ToolbarItemRect(toolbar, static_cast<int>(*buttons) - 1);
+    ASSERT_TRUE(last);
+    EXPECT_LE(last->right, 314) << "the add-on's bar goes at 314..460";
+
+    const auto control = [&](RefhostCommand command) {
+        return harness::Send(host.wnd, WM_REFHOST_CONTROL, command).value_or(0) == 1;
+    };
+    ASSERT_TRUE(control(RefhostHideToolbar));
+    EXPECT_FALSE(IsWindowVisible(toolbar));
+    ASSERT_TRUE(control(RefhostShowToolbar));
+    EXPECT_TRUE(IsWindowVisible(toolbar));
+    ASSERT_TRUE(control(RefhostDestroyToolbar));
+    EXPECT_FALSE(IsWindow(toolbar));
+    EXPECT_EQ(FindMorvaneToolbar(host.wnd), nullptr);
 }
 
 } // namespace

@@ -169,3 +169,13 @@ TEST(Startup, OneCopyPerHostAndExecutableName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Startup, TheHostsToolsMenuStartsTheAddOnForItself) {
+    Refhost host = StartRefhost({"--addon", harness::QuenhalExe(), "--start-addon"});
+    ASSERT_TRUE(host.wnd);
+    EXPECT_TRUE(harness::WaitUntil([&] { return MutexExists(AddonMutex("quenhal", host.wnd)); }));
+}
+
+} // namespace
