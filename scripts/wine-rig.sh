@@ -154,6 +154,13 @@ load_state() {
 alive() { [ -n "$1" ] && [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ]; }
 gone() { ! alive "$@"; }
 
+# The processes in the rig's mount namespace ($NS, its inode number).
+ns_pids() {
+    [ "$NS" != "$(stat -L -c %i /proc/self/ns/mnt)" ] || return 0
+    ps -e -o pid=,mntns= | awk -v ns="$NS" '$2 == ns { print $1 }'
+}
+no_ns_pids() { [ -z "$(ns_pids)" ]; }
+
 # Runs a command inside the rig's namespace and chroot, in the current folder
 # when the chroot has it (the work tree is mounted at the same path).
 in_rig() {
@@ -188,8 +195,8 @@ ensure_template() {
 
 # Written as soon as each part runs, so that "down" finds all of them.
 write_state() {
-    printf 'HOLDER=%q\nXVFB=%q\nXDISPLAY=%q\nXAUTH=%q\nPREFIX=%q\n' \
-        "${HOLDER:-}" "$XVFB" "$XDISPLAY" "$XAUTH" "$STATE/prefix" >"$STATE/env"
+    printf 'HOLDER=%q\nNS=%q\nXVFB=%q\nXDISPLAY=%q\nXAUTH=%q\nPREFIX=%q\n' \
+        "${HOLDER:-}" "${NS:-}" "$XVFB" "$XDISPLAY" "$XAUTH" "$STATE/prefix" >"$STATE/env"
 }
 
 cmd_up() {
@@ -225,7 +232,7 @@ cmd_up() {
             XAUTH=$STATE/xauthority
         fi
     fi
-    HOLDER=
+    HOLDER= NS=
     write_state
 
     mkdir -p /tmp/.X11-unix "$CHROOT/tmp/.X11-unix" "$CHROOT$ROOT"
@@ -242,6 +249,9 @@ cmd_up() {
     write_state
     wait_until 10 test -f "$STATE/ready" || die "mounting failed, see $STATE/holder.log"
     wait_until 5 alive "$HOLDER" sleep || die "the namespace holder did not start"
+    NS=$(stat -L -c %i "/proc/$HOLDER/ns/mnt")
+    [ "$NS" != "$(stat -L -c %i /proc/self/ns/mnt)" ] || die "the namespace holder shares ours"
+    write_state
 
     PREFIX=$STATE/prefix
     ensure_template
@@ -250,8 +260,9 @@ cmd_up() {
     # A server that stays between programs: each then starts in a fraction
     # of a second instead of one or two.
     in_rig wineserver -p
-    # The first program starts Wine's services and desktop, which inherit its
-    # output and hold it open long after it exits; let them inherit nothing.
+    # The first program starts Wine's services, which stay for the session
+    # and hold the output they inherit open: started here, they inherit
+    # none, so no test's output is kept open after the test ends.
     in_rig wine64 cmd /c exit </dev/null >/dev/null 2>&1
     say "up: display $XDISPLAY, prefix $PREFIX"
 }
@@ -264,9 +275,13 @@ cmd_down() {
     if alive "$HOLDER" sleep; then
         in_rig timeout 20 wineserver -k 2>/dev/null || true
         nsenter -t "$HOLDER" -m -- umount -l "$CHROOT$ROOT" "$CHROOT/tmp/.X11-unix" \
-            "$CHROOT/proc" "$CHROOT/dev" || true
+            "$CHROOT/proc" "$CHROOT/dev" 2>/dev/null || true
         kill "$HOLDER" 2>/dev/null || true
-        wait_until 5 gone "$HOLDER" sleep || say "the namespace holder did not stop"
+    fi
+    # Whatever still runs in the namespace was started by this rig.
+    if [ -n "${NS:-}" ] && ! wait_until 5 no_ns_pids; then
+        kill -9 $(ns_pids) 2>/dev/null || true
+        wait_until 5 no_ns_pids || say "processes left in $NS: $(ns_pids)"
     fi
     if alive "$XVFB" Xvfb; then
         kill "$XVFB" 2>/dev/null || true
@@ -291,6 +306,7 @@ cmd_test() {
     trap cmd_down EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
+    cmd_down # whatever a killed earlier run left behind
     cmd_up --xvfb
     say "setup took $(since "$t1")"
     t2=$(now)

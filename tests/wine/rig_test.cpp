@@ -16,6 +16,11 @@ Process StartPeer(std::vector<std::string> args) {
     return Process::Start(FixtureExe("rig_peer"), args);
 }
 
+// The host peer's window, once it shows: its children are made by then.
+HWND WaitHost(const Process& host) {
+    return WaitTopWindow({.pid = host.Pid(), .className = "RigHost", .visible = true});
+}
+
 std::string Handle(HWND wnd) {
     return std::to_string(reinterpret_cast<std::uintptr_t>(wnd));
 }
@@ -37,7 +42,7 @@ TEST(Rig, EveryProcessRunsWithCodePage932) {
 TEST(Rig, WindowDockedFromAnotherProcessIsDrawnAndTakesARealClick) {
     Process host = StartPeer({"host"});
     ASSERT_TRUE(host);
-    HWND hostWnd = WaitTopWindow({.pid = host.Pid(), .className = "RigHost", .visible = true});
+    HWND hostWnd = WaitHost(host);
     ASSERT_TRUE(hostWnd);
     HWND dock = FindChild(hostWnd, "RigDock");
     ASSERT_TRUE(dock);
@@ -77,7 +82,7 @@ TEST(Rig, MessageBoxIsReadAndPressed) {
 TEST(Rig, ShiftJisTextCrossesProcessesThroughWindowText) {
     Process host = StartPeer({"host"});
     ASSERT_TRUE(host);
-    HWND hostWnd = WaitTopWindow({.pid = host.Pid(), .className = "RigHost"});
+    HWND hostWnd = WaitHost(host);
     ASSERT_TRUE(hostWnd);
     HWND edit = FindChild(hostWnd, "Edit");
     ASSERT_TRUE(edit);
