@@ -34,7 +34,7 @@
 inline constexpr UINT WM_REFHOST_CONTROL = WM_APP + 0x300;
 
 enum RefhostCommand : WPARAM {
-    RefhostSetState = 1,       // lParam: the new state answer
+    RefhostSetState = 1, // lParam: the new state answer
     RefhostHideToolbar = 2,
     RefhostShowToolbar = 3,
     RefhostDestroyToolbar = 4,
