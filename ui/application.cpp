@@ -3,12 +3,13 @@
 #include "ui/ui_logic.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <exception>
 
 namespace {
 
-constexpr char ApplicationClass[] = "QuenhalApplication";
+constexpr char ApplicationClass[] = "TApplication";
 
 std::string OwnExePath() {
     char path[MAX_PATH] = {};
@@ -27,11 +28,11 @@ void TApplication::Initialize() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     title_ = ApplicationTitle(OwnExePath());
-    // It only stands for the program and owns the forms; it never shows.
-    RegisterObjectClass(ApplicationClass, DefWindowProcA);
+    // It stands for the program and owns the forms; it never shows.
+    RegisterObjectClass(ApplicationClass, ObjectWindowProc<TApplication>);
     handle_.reset(CreateWindowExA(0, ApplicationClass, title_.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), this));
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
@@ -82,4 +83,17 @@ void TApplication::RunEvent(const std::function<void()>& handler) {
 
 void TApplication::ShowException(const char* message) {
     MessageBox(ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+// Closing the program's window closes the main form, which ends the program.
+void TApplication::OnClose(HWND) {
+    if (mainForm_)
+        mainForm_->Close();
+    else
+        Terminate();
+}
+
+LRESULT TApplication::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) { HANDLE_MSG(wnd, WM_CLOSE, OnClose); }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
 }

@@ -54,7 +54,10 @@ class TApplication {
     // The form in ShowModal now, for dialog keys (Tab, arrows); or nullptr.
     TForm* ModalForm = nullptr;
 
+    LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
   private:
+    void OnClose(HWND wnd);
     void AddForm(std::unique_ptr<TForm> form);
     void ShowException(const char* message);
 

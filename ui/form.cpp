@@ -134,7 +134,7 @@ LRESULT TForm::OnNotify(HWND, int, NMHDR* header) {
     return result;
 }
 
-LRESULT TForm::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT TForm::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         HANDLE_MSG(wnd, WM_CLOSE, OnClose);
         HANDLE_MSG(wnd, WM_COMMAND, OnCommand);

@@ -54,7 +54,7 @@ class TForm {
     int AddControl(TControl& control);
     void RemoveControl(TControl& control);
 
-    LRESULT HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   private:
     void OnClose(HWND wnd);

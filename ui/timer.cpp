@@ -24,7 +24,7 @@ void TTimer::OnTick(HWND, UINT) {
     if (OnTimer) owner_.Application().RunEvent(OnTimer);
 }
 
-LRESULT TTimer::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT TTimer::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) { HANDLE_MSG(wnd, WM_TIMER, OnTick); }
     return DefWindowProcA(wnd, msg, wParam, lParam);
 }

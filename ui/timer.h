@@ -17,7 +17,7 @@ class TTimer {
 
     std::function<void()> OnTimer;
 
-    LRESULT HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   private:
     void OnTick(HWND wnd, UINT id);

@@ -1,6 +1,6 @@
 // Plumbing shared by our own window classes: the C++ object rides in through
 // CreateWindowEx and is kept in GWLP_USERDATA, so each window's messages go
-// to the object's HandleMessage.
+// to the object's WndProc.
 #pragma once
 
 #ifndef STRICT
@@ -24,7 +24,7 @@ struct GdiObjectDeleter {
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 
-// Registers the class on first use. Its procedure is ObjectWindowProc<T>.
+// Registers the class on first use.
 void RegisterObjectClass(const char* className, WNDPROC proc, HBRUSH background = nullptr);
 
 template <class T>
@@ -35,6 +35,6 @@ LRESULT CALLBACK ObjectWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
     auto* self = reinterpret_cast<T*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
     if (msg == WM_NCDESTROY) SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
-    return self ? self->HandleMessage(wnd, msg, wParam, lParam)
+    return self ? self->WndProc(wnd, msg, wParam, lParam)
                 : DefWindowProcA(wnd, msg, wParam, lParam);
 }
