@@ -1,0 +1,268 @@
+// The four buttons as a person uses them: real clicks on the bar docked in
+// refhost, the real file dialog, the code selection dialog and the boxes.
+#include "fixtures/forms_scene.h"
+
+#include "jconvert/jconvert.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using forms::Scene;
+using harness::TempFile;
+using namespace std::string_literals;
+
+namespace {
+
+// A Shift_JIS text long enough for its encoding to be decided, with "表" and
+// "ソ", whose second byte is "\".
+const std::string kText = "表示するソフトの名前を入力してください。\r\n日本語の文章です。\r\n";
+
+const std::string kNotice =
+    "[連続挿入モード]\r\n"
+    "１つのファイルを選択するごとに次のファイルを選択するダイアログが表示されます。\r\n"
+    "挿入を終了する場合はキャンセルをクリックしてください。";
+
+std::string OpenError(const std::string& path) {
+    return "ファイル " + path + " は開けません.";
+}
+
+// The fixture's program file is forms_addon.exe: its name up to the dot,
+// the first letter as it is.
+constexpr char kTitle[] = "forms_addon";
+
+// Form2's controls, in the order the form creates them.
+struct Form2 {
+    HWND wnd = nullptr;
+    HWND Child(int index) const { return harness::ChildWindows(wnd).at(index); }
+    HWND Label2() const { return Child(5); }
+    HWND Code(int n) const { return Child(n); } // Code1..Code3
+    HWND OK() const { return Child(4); }
+    bool Checked(int n) const {
+        return harness::Send(Code(n), BM_GETCHECK).value_or(-1) == BST_CHECKED;
+    }
+};
+
+Form2 WaitForm2(const Scene& scene) {
+    return {harness::WaitTopWindow(
+        {.pid = scene.Addon().Pid(), .className = "TForm2", .visible = true})};
+}
+
+// Clicks button 3, picks the file and waits for the code selection dialog.
+Form2 OpenForm2(const Scene& scene, const std::string& path) {
+    if (!scene.ClickButton(3) || !scene.ChooseFile(path)) return {};
+    return WaitForm2(scene);
+}
+
+} // namespace
+
+TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
+    struct Case {
+        const char* name;
+        std::string file, inserted;
+    };
+    const Case cases[] = {
+        {"JIS", SjisToJis(kText), kText},
+        {"EUC-JP", SjisToEuc(kText), kText},
+        {"Shift_JIS", kText, kText},
+        {"LF, none at the end", "a\nb", "a\r\nb\r\n"},
+        {"CR", "a\rb\r", "a\r\nb\r\n"},
+        {"mixed", "a\r\nb\rc\nd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+        {"zero byte", "ab\0cd"s, "ab\r\n"},
+        {"empty", "", ""},
+    };
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    std::size_t count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFile file(c.file);
+        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ChooseFile(file.Path()));
+        const auto records = scene.WaitHandOvers(++count);
+        ASSERT_EQ(records.size(), count);
+        EXPECT_EQ(records.back().text, c.inserted);
+        EXPECT_EQ(records.back().mode, "1");
+        EXPECT_EQ(records.back().lparam, std::to_string(c.inserted.size() + 1));
+    }
+}
+
+TEST(FormsCommands, Button2InsertsFileAfterFileUntilCancel) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    const TempFile first("one\n"), second(SjisToJis(kText)), third("three");
+
+    ASSERT_TRUE(scene.ClickButton(2));
+    const auto notice = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->caption, "");
+    EXPECT_EQ(notice->text, kNotice);
+    EXPECT_FALSE(scene.WaitFileDialog(1000)) << "the dialog came before the notice closed";
+    ASSERT_TRUE(harness::PressButton(notice->wnd, IDOK));
+    for (const TempFile* file : {&first, &second, &third})
+        ASSERT_TRUE(scene.ChooseFile(file->Path()));
+    ASSERT_TRUE(scene.CancelFileDialog());
+    const auto records = scene.WaitHandOvers(3);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].text, "one\r\n");
+    EXPECT_EQ(records[1].text, kText);
+    EXPECT_EQ(records[2].text, "three\r\n");
+
+    // Cancelled at once: the notice, then nothing.
+    ASSERT_TRUE(scene.ClickButton(2));
+    const auto again = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(harness::PressButton(again->wnd, IDOK));
+    ASSERT_TRUE(scene.CancelFileDialog());
+    Sleep(500);
+    EXPECT_EQ(scene.HandOvers().size(), 3u);
+}
+
+TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    const TempFile jis(SjisToJis(kText)), euc(SjisToEuc(kText)), sjis(kText);
+    // "あ" in EUC-JP is also two Shift_JIS half-width katakana: undecided.
+    const TempFile either("\xA4\xA2");
+    ASSERT_EQ(DetectCode("\xA4\xA2\r\n"), CodeEucOrSjis);
+
+    struct Step {
+        const char* name;
+        const TempFile& file;
+        std::string label; // Label2 while the dialog is up
+        int checked;       // the radio button checked then, 0 for none
+        int choose;        // the radio button the user clicks, 0 for none
+        bool closeBox;     // closed with the close box instead of OK
+        std::string inserted;
+    };
+    const Step steps[] = {
+        {"JIS", jis, "(JISと推測されます)", 2, 0, false, kText},
+        {"undecided after JIS", either, "(JISと推測されます)", 0, 0, false,
+         EucToSjis("\xA4\xA2\r\n")},
+        {"EUC-JP", euc, "(EUCと推測されます)", 3, 0, false, kText},
+        {"Shift_JIS, close box", sjis, "(Shift_JISと推測されます)", 1, 0, true, kText},
+        {"JIS taken as Shift_JIS", jis, "(JISと推測されます)", 2, 1, false, SjisToJis(kText)},
+        {"EUC-JP taken as JIS", euc, "(EUCと推測されます)", 3, 2, false,
+         JisToSjis(SjisToEuc(kText))},
+    };
+    std::size_t count = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        const Form2 form = OpenForm2(scene, s.file.Path());
+        ASSERT_TRUE(form.wnd);
+        EXPECT_EQ(harness::WindowText(form.Label2()), s.label);
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(form.Checked(n), n == s.checked) << "Code" << n;
+        if (s.choose) {
+            ASSERT_TRUE(harness::Post(form.Code(s.choose), BM_CLICK));
+            ASSERT_TRUE(harness::WaitUntil([&] { return form.Checked(s.choose); }));
+        }
+        if (s.closeBox)
+            ASSERT_TRUE(harness::Post(form.wnd, WM_SYSCOMMAND, SC_CLOSE));
+        else
+            ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
+        EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindowVisible(form.wnd); }));
+        const auto records = scene.WaitHandOvers(++count);
+        ASSERT_EQ(records.size(), count);
+        EXPECT_EQ(records.back().text, s.inserted);
+    }
+}
+
+TEST(FormsCommands, Form2HasOneGroupAndNoDefaultOrCancelButton) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    const TempFile sjis(kText);
+    const Form2 form = OpenForm2(scene, sjis.Path());
+    ASSERT_TRUE(form.wnd);
+    EXPECT_EQ(harness::WindowText(form.wnd), "文字コード選択");
+    EXPECT_EQ(harness::WindowText(form.Child(0)), "挿入するファイルの文字コードを選択してください");
+    RECT client{};
+    GetClientRect(form.wnd, &client);
+    EXPECT_EQ(client.right, 263);
+    EXPECT_EQ(client.bottom, 113);
+    const RECT frame = harness::ScreenRect(form.wnd);
+    EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+
+    ASSERT_TRUE(harness::Post(form.Code(2), BM_CLICK));
+    ASSERT_TRUE(harness::Post(form.Code(3), BM_CLICK));
+    ASSERT_TRUE(harness::WaitUntil([&] { return form.Checked(3); }));
+    EXPECT_FALSE(form.Checked(1));
+    EXPECT_FALSE(form.Checked(2));
+
+    // Enter and Escape on the focused radio button leave the dialog up.
+    for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+        ASSERT_TRUE(harness::Post(form.Code(3), WM_KEYDOWN, key, 1));
+        ASSERT_TRUE(harness::Post(form.Code(3), WM_KEYUP, key, 0xC0000001));
+    }
+    Sleep(700);
+    EXPECT_TRUE(IsWindowVisible(form.wnd));
+    EXPECT_TRUE(scene.HandOvers().empty());
+
+    ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
+    const auto records = scene.WaitHandOvers(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, EucToSjis(kText));
+}
+
+TEST(FormsCommands, UnreadableFileShowsTheErrorBoxAndTheAddonGoesOn) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    const TempFile locked("locked\n");
+    const std::string missing = locked.Dir() + "\\missing.txt";
+    // Another program writing to it: the add-on denies others writing.
+    const harness::UniqueHandle writer(CreateFileA(locked.Path().c_str(), GENERIC_WRITE,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
+
+    for (const std::string& path : {missing, locked.Path()}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ChooseFile(path));
+        const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->caption, kTitle);
+        EXPECT_EQ(box->text, OpenError(path));
+        ASSERT_TRUE(harness::PressButton(box->wnd, IDOK));
+        ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+    }
+
+    // Continuous mode ends at the error: no further file dialog.
+    ASSERT_TRUE(scene.ClickButton(2));
+    const auto notice = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(harness::PressButton(notice->wnd, IDOK));
+    ASSERT_TRUE(scene.ChooseFile(missing));
+    const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, OpenError(missing));
+    ASSERT_TRUE(harness::PressButton(box->wnd, IDOK));
+    EXPECT_FALSE(scene.WaitFileDialog(1500));
+    EXPECT_TRUE(scene.HandOvers().empty());
+
+    // Still serving: the next file goes in.
+    const TempFile good("ok");
+    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ChooseFile(good.Path()));
+    const auto records = scene.WaitHandOvers(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, "ok\r\n");
+}
+
+TEST(FormsCommands, Button4ClosesTheAddon) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    ASSERT_TRUE(scene.ClickButton(4));
+    EXPECT_EQ(scene.Addon().WaitExit(), 0u);
+    EXPECT_TRUE(scene.Host().Running());
+}
+
+TEST(FormsCommands, HostClosingWhileForm2IsUpEndsTheCommandAndTheAddon) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    const TempFile sjis(kText);
+    const Form2 form = OpenForm2(scene, sjis.Path());
+    ASSERT_TRUE(form.wnd);
+    ASSERT_TRUE(harness::Post(scene.HostWnd(), WM_CLOSE));
+    EXPECT_EQ(scene.Addon().WaitExit(3000), 0u);
+}
