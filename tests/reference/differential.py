@@ -236,6 +236,7 @@ def main():
 
     passed = failed = skipped = 0
     detected = {}
+    failed_by_command = {}
     channels = ("stdin", "dash", "file")
     with tempfile.TemporaryDirectory(prefix="jconv-diff-") as tmp, \
             concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
@@ -253,13 +254,15 @@ def main():
                     continue
                 channel = channels[(i + j) % 3]
                 fut = pool.submit(run_one, args.jconv, cmd, data, path, channel)
-                jobs.append((fut, data, want))
-        for fut, data, want in jobs:
+                jobs.append((fut, cmd, data, want))
+        for fut, cmd, data, want in jobs:
             argv, p = fut.result()
             if p.returncode == 0 and R.matches(want, p.stdout):
                 passed += 1
                 continue
             failed += 1
+            name = " ".join(argv[1:1 + len(cmd)])
+            failed_by_command[name] = failed_by_command.get(name, 0) + 1
             if failed <= args.max_report:
                 print("MISMATCH: %s" % " ".join(os.path.basename(a) if a.startswith(tmp) else a
                                                  for a in argv[1:]))
@@ -272,6 +275,8 @@ def main():
     print("inputs by detected code: %s" % ", ".join(
         "%s %d" % (k, v) for k, v in sorted(detected.items())))
     if failed:
+        print("failures by command: %s" % ", ".join(
+            "%s: %d" % kv for kv in sorted(failed_by_command.items())))
         print("seed %d; rerun with --seed %d" % (seed, seed))
     line = "%d passed, %d failed" % (passed, failed)
     if skipped:
