@@ -269,9 +269,10 @@ def _read_jis(s, double_byte_step, jis_tail, hit):
                 double = True
             elif sel == 0x28:
                 double = False
-            if p + 2 == n:
-                break
-            p += 3  # the byte after the sequence is not tested for ESC
+            # The byte after a sequence is tested for ESC like any other, so
+            # sequences back to back are all read as escapes.
+            p += 3
+            continue
         if double:
             add, used = double_byte_step(s, p)
         else:

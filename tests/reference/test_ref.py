@@ -218,15 +218,15 @@ class ConverterTest(unittest.TestCase):
         ("JisToSjis", f"{E} 30 21 0D 0A 30 21 1B 28 42", "88 9F 77 29 88 9F"),
         ("JisToSjis", f"{E} 30", "88 7E"),
         ("JisToSjis", "1B 24 40 30 21", "88 9F"),
-        ("JisToEuc", "1B 28 42 1B 24 42 30 21", "1B 24 42 30 21"),
-        ("JisToSjis", "1B 28 42 1B 24 42 30 21", "1B 24 42 30 21"),
+        ("JisToEuc", "1B 28 42 1B 24 42 30 21", "B0 A1"),
+        ("JisToSjis", "1B 28 42 1B 24 42 30 21", "88 9F"),
         ("JisToEuc", "1B 4B 31 61", "61"),
         ("JisToEuc", f"{E} 30 21 1B 4B 31 30 21", "B0 A1 B0 A1"),  # mode kept
         ("JisToEuc", "61 1B 28 49", "61"),
         ("JisToEuc", f"{E} 20 7F 80 0D 0A 21 7E FF", "20 7F 80 0D 0A A1 FE FF"),
-        # the byte after an escape is taken in the new mode, untested for
-        # ESC: here it pairs with 0x24, then 42 1B and 0A + the virtual 0
-        ("JisToSjis", f"{E} 1B 24 42 1B 0A", "7E 43 91 99 75 7E"),
+        # the byte after an escape is tested for ESC: two sequences, then a
+        # cut-off ESC 0A that is dropped
+        ("JisToSjis", f"{E} 1B 24 42 1B 0A", ""),
         ("SjisToJis", "61 88 9F B6 DE 62 0D 0A",
          f"61 {E} 30 21 25 2C {J} 62 0D 0A"),
         ("EucToJis", "61 B0 A1 8E B6 8E DE 62 0D 0A",
