@@ -30,8 +30,9 @@
 # build/wine-rig, "test" uses build/wine-rig-test); WINEDEBUG passes through.
 #
 # The mounts live in a private mount namespace held open by one sleeping
-# process: other users of the shared chroot never see them, and they vanish
-# with the namespace even if this script is killed before "down".
+# process: other users of the shared chroot never see them, the chroot never
+# holds a mount that removing it could follow, and "down" ends them by ending
+# every process of that namespace.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
@@ -93,6 +94,8 @@ unmount_under() {
 
 # Installs the packages into the chroot and makes the Japanese locale.
 install_packages() {
+    local t0
+    t0=$(now)
     say "installing ${PACKAGES[*]}"
     # Inside a private namespace, the mounts apt needs cannot outlive it.
     unshare --mount --propagation private /bin/bash -c '
@@ -105,6 +108,7 @@ install_packages() {
         sed -i "s/^# *ja_JP.UTF-8/ja_JP.UTF-8/" "$1/etc/locale.gen"
         chroot "$1" locale-gen' _ "$CHROOT" "${PACKAGES[@]}" >>"$CHROOT.log" 2>&1 ||
         die "installing into the chroot failed, see $CHROOT.log"
+    say "installed in $(since "$t0")"
 }
 
 cmd_setup() {
@@ -126,12 +130,14 @@ cmd_setup() {
             unmount_under "$CHROOT"
             rm -rf --one-file-system "$CHROOT"
         fi
-        local mirror
+        local mirror t0
         mirror=$(apt_mirror)
+        t0=$(now)
         say "debootstrap trixie from $mirror into $CHROOT"
         unshare --mount --propagation private \
             debootstrap --variant=minbase trixie "$CHROOT" "$mirror" >"$CHROOT.log" 2>&1 ||
             die "debootstrap failed, see $CHROOT.log"
+        say "debootstrap took $(since "$t0")"
         printf '#!/bin/sh\nexit 101\n' >"$CHROOT/usr/sbin/policy-rc.d" # start no services
         chmod +x "$CHROOT/usr/sbin/policy-rc.d"
         install_packages
@@ -179,6 +185,8 @@ ensure_template() {
     (
         flock 9
         [ -d "$CHROOT$TEMPLATE" ] && exit 0
+        local t0
+        t0=$(now)
         say "making the prefix template"
         rm -rf "$CHROOT$TEMPLATE.new"
         mkdir -p "$(dirname "$CHROOT$TEMPLATE")"
@@ -190,6 +198,7 @@ ensure_template() {
         in_rig wineserver -w
         [ -f "$CHROOT$TEMPLATE.new/user.reg" ] || die "wineboot made no prefix"
         mv "$CHROOT$TEMPLATE.new" "$CHROOT$TEMPLATE"
+        say "made the prefix template in $(since "$t0")"
     ) 9>"$CHROOT.lock"
 }
 
