@@ -30,12 +30,13 @@ void TApplication::Initialize() {
     title_ = ApplicationTitle(OwnExePath());
     // It stands for the program and owns the forms; it never shows.
     RegisterObjectClass(ApplicationClass, ObjectWindowProc<TApplication>);
-    handle_.reset(CreateWindowExA(0, ApplicationClass, title_.c_str(),
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+    // No caption or frame: the system would add WS_EX_WINDOWEDGE to whatever
+    // extended style the start-up gives it.
+    handle_.reset(CreateWindowExA(0, ApplicationClass, title_.c_str(), WS_POPUP, 0, 0, 0, 0,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), this));
 }
 
-void TApplication::AddForm(std::unique_ptr<TForm> form) {
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     TForm& created = *form;
     forms_.push_back(std::move(form));
     if (!mainForm_) mainForm_ = &created;

@@ -30,7 +30,7 @@ class TApplication {
     template <class T> void CreateForm(T*& reference) {
         auto form = std::make_unique<T>(*this);
         reference = form.get();
-        AddForm(std::move(form));
+        AdoptForm(std::move(form));
     }
     TForm* MainForm() const { return mainForm_; }
 
@@ -58,7 +58,7 @@ class TApplication {
 
   private:
     void OnClose(HWND wnd);
-    void AddForm(std::unique_ptr<TForm> form);
+    void AdoptForm(std::unique_ptr<TForm> form);
     void ShowException(const char* message);
 
     std::vector<std::unique_ptr<TForm>> forms_;
