@@ -11,7 +11,9 @@ constexpr UINT_PTR TimerId = 1;
 
 TTimer::TTimer(TForm& owner, UINT interval) : owner_(owner) {
     RegisterObjectClass(TimerClass, ObjectWindowProc<TTimer>);
-    window_.reset(CreateWindowExA(0, TimerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+    // A hidden top-level window: under Wine a message-only one made another
+    // process of the session fail with an X error (BadWindow) later on.
+    window_.reset(CreateWindowExA(0, TimerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), this));
     SetTimer(window_.get(), TimerId, interval, nullptr);
 }
