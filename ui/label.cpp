@@ -4,6 +4,7 @@
 
 TLabel::TLabel(TForm& parent, int left, int top, int width, int height, const char* caption) {
     CreateChild(parent, "STATIC", SS_LEFT | SS_NOPREFIX, left, top, width, height, caption);
+    FitCaption();
 }
 
 std::string TLabel::Caption() const {
@@ -18,7 +19,8 @@ void TLabel::SetCaption(const char* caption) {
     FitCaption();
 }
 
-// A longer guess must not be cut off at the width the first caption had.
+// The width follows the caption in the font at hand, which may be wider
+// than the one the form was laid out with; a longer guess is not cut off.
 void TLabel::FitCaption() {
     const std::string text = Caption();
     const HDC dc = GetDC(Handle());
