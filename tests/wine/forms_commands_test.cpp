@@ -249,6 +249,26 @@ TEST(FormsCommands, UnreadableFileShowsTheErrorBoxAndTheAddonGoesOn) {
     EXPECT_EQ(records[0].text, "ok\r\n");
 }
 
+TEST(FormsCommands, AClickWhileACommandWaitsInItsDialogIsDropped) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    ASSERT_TRUE(scene.ClickButton(1));
+    const HWND dialog = scene.WaitFileDialog();
+    ASSERT_TRUE(dialog);
+    // Out of the way of the bar, which it covers where it first shows.
+    ASSERT_TRUE(
+        SetWindowPos(dialog, nullptr, 600, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(scene.ClickButton(2));
+    ASSERT_TRUE(scene.ClickButton(4));
+    EXPECT_FALSE(harness::WaitMessageBox(scene.Addon().Pid(), 1000)) << "a second command ran";
+    EXPECT_TRUE(scene.Addon().Running());
+    ASSERT_TRUE(scene.CancelFileDialog());
+    EXPECT_FALSE(scene.WaitFileDialog(1000));
+    // The bar takes clicks again once the command has ended.
+    ASSERT_TRUE(scene.ClickButton(4));
+    EXPECT_EQ(scene.Addon().WaitExit(), 0u);
+}
+
 TEST(FormsCommands, Button4ClosesTheAddon) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
