@@ -46,6 +46,11 @@ TEST(Rig, WindowDockedFromAnotherProcessIsDrawnAndTakesARealClick) {
     ASSERT_TRUE(hostWnd);
     HWND dock = FindChild(hostWnd, "RigDock");
     ASSERT_TRUE(dock);
+    // Wine copies a window's drawing to the screen by bounding boxes, so a
+    // host that is still drawing itself paints over a window docked in the
+    // meantime: dock once the host shows on the screen.
+    POINT dockCentre = Centre(dock);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(dockCentre) == GetSysColor(COLOR_BTNSHADOW); }));
 
     Process docker = StartPeer({"dock", Handle(hostWnd)});
     ASSERT_TRUE(docker);
