@@ -9,7 +9,7 @@ pkgs=(
   # Windows builds
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
   # the Wine rig (Wine itself lives in a Debian 13 chroot, see scripts/wine-rig.sh)
-  debootstrap xvfb xauth xdotool imagemagick x11-utils
+  debootstrap xvfb xauth xdotool imagemagick x11-utils procps
 )
 missing=()
 for p in "${pkgs[@]}"; do dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p"); done
