@@ -50,8 +50,10 @@ JisMode ReadEscape(std::string_view text, std::size_t& pos, JisMode mode) {
 // Single-byte text up to the next ESC is copied as it stands.
 //
 // The byte after an escape sequence is tested for ESC like any other, so
-// sequences back to back (ESC ( B ESC $ B) are all read as escapes; taking
-// the second ESC as a text byte would leak the raw sequence into the output.
+// sequences back to back (ESC ( B ESC $ B, or ESC $ B ESC ( B around an empty
+// double-byte run) are all read as escapes. Taking the second ESC for a text
+// byte would put the raw sequence into the output and could leave the rest
+// of the text in the wrong mode.
 template <typename ReadDoubleByte>
 std::string ReadJis(std::string_view text, std::uint64_t worstCase, ReadDoubleByte readDoubleByte) {
     ByteWriter out(worstCase);
