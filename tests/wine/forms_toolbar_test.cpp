@@ -92,6 +92,29 @@ TEST(FormsToolbar, EndsWhenTheHostClosesOrLosesItsToolbar) {
     }
 }
 
+TEST(FormsToolbar, WithoutAHostToolbarTheBarNeverShowsAndTheAddonEnds) {
+    const harness::Process host =
+        harness::Process::Start(harness::RefhostExe(), {"--omit", "TToolbar"});
+    const HWND hostWnd = harness::WaitTopWindow(
+        {.pid = host.Pid(), .className = "TMorvaneMainForm", .visible = true});
+    ASSERT_TRUE(hostWnd);
+    const harness::Process addon = harness::Process::Start(harness::FixtureExe("forms_addon"),
+                                                           {"/w=" + forms::Number(hostWnd)});
+    ASSERT_TRUE(addon);
+    // Until the first tick ends it, the bar must not turn up on the desktop.
+    bool shown = false;
+    harness::WaitUntil(
+        [&] {
+            shown =
+                shown || harness::FindTopWindow(
+                             {.pid = addon.Pid(), .className = "ToolbarWindow32", .visible = true});
+            return !addon.Running();
+        },
+        2500);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(addon.WaitExit(100), 0u) << "the first tick should end it";
+}
+
 TEST(FormsToolbar, KeepsRunningWhileTheHostHidesItsToolbar) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
