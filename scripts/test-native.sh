@@ -9,7 +9,11 @@ for preset in native asan; do
   echo "== $preset: build and test"
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j"$jobs"
-  ctest --test-dir "build/$preset" --output-on-failure -j"$jobs"
+  # The comparison with the model runs jconv as a process thousands of
+  # times: once, in the plain build, is enough.
+  skip=()
+  [ "$preset" = asan ] && skip=(-E reference_differential)
+  ctest --test-dir "build/$preset" --output-on-failure -j"$jobs" "${skip[@]}"
 done
 
 echo "== fuzz: jconvert_fuzz for 50 seconds"
