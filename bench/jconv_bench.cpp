@@ -36,7 +36,6 @@ namespace {
 
 struct Corpus {
     std::string name;
-    std::string path; // empty for corpora made in memory
     std::string bytes;
 };
 
@@ -54,7 +53,7 @@ struct Row {
 
 struct ProcessRow {
     std::string operation;
-    const Corpus* input;
+    std::string input; // a corpus file
     std::vector<std::string> ours, iconv, icu;
 };
 
@@ -196,36 +195,7 @@ class Bench {
         return in.size();
     }
 
-    void Run(const ProcessRow& row) {
-        std::vector<const std::vector<std::string>*> commands{&row.ours, &row.iconv, &row.icu};
-        std::vector<std::vector<ProcessRun>> runs(commands.size());
-        for (int r = 0; r < reps_; ++r)
-            for (std::size_t i = 0; i < commands.size(); ++i)
-                runs[i].push_back(RunToDevNull(*commands[i]));
-
-        std::vector<std::optional<double>> mbps(commands.size());
-        std::vector<double> peak(commands.size());
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            std::vector<double> seconds;
-            for (const ProcessRun& run : runs[i]) {
-                seconds.push_back(run.seconds);
-                peak[i] = std::max(peak[i], run.peakMiB);
-            }
-            if (std::all_of(runs[i].begin(), runs[i].end(),
-                            [](const ProcessRun& r) { return r.ok; }))
-                mbps[i] = static_cast<double>(row.input->bytes.size()) / 1e6 / Median(seconds);
-            else
-                notes_.push_back((*commands[i])[0] + " failed on " + row.input->name);
-        }
-        std::string ratio = "—";
-        if (mbps[0] && (mbps[1] || mbps[2]))
-            ratio =
-                Ratio(*mbps[0], std::max(mbps[1].value_or(0), mbps[2].value_or(0)), "best library");
-        std::printf("| %s | %s | %s | %s | %s | %s | %.0f / %.0f / %.0f |\n", row.operation.c_str(),
-                    row.input->name.c_str(), Rate(mbps[0]).c_str(), Rate(mbps[1]).c_str(),
-                    Rate(mbps[2]).c_str(), ratio.c_str(), peak[0], peak[1], peak[2]);
-        std::fflush(stdout);
-    }
+    void Note(std::string note) { notes_.push_back(std::move(note)); }
 
     void PrintNotes() const {
         for (const std::string& note : notes_) std::printf("\nNote: %s.", note.c_str());
@@ -238,9 +208,49 @@ class Bench {
     std::vector<std::string> notes_;
 };
 
-bool Wanted(const std::string& only, const std::string& operation, const Corpus& input) {
+// Times each command of the row in turn and gives its table line; notes
+// what fails.
+std::string MeasureProcesses(const ProcessRow& row, const std::string& dir, int reps,
+                             std::vector<std::string>& notes) {
+    const std::string path = dir + "/" + row.input;
+    std::vector<const std::vector<std::string>*> commands{&row.ours, &row.iconv, &row.icu};
+    std::vector<std::vector<ProcessRun>> runs(commands.size());
+    for (int r = 0; r < reps; ++r)
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            std::vector<std::string> argv = *commands[i];
+            argv.push_back(path);
+            runs[i].push_back(RunToDevNull(argv));
+        }
+
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<double>(file.tellg());
+    std::vector<std::optional<double>> mbps(commands.size());
+    std::vector<double> peak(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        std::vector<double> seconds;
+        for (const ProcessRun& run : runs[i]) {
+            seconds.push_back(run.seconds);
+            peak[i] = std::max(peak[i], run.peakMiB);
+        }
+        if (std::all_of(runs[i].begin(), runs[i].end(), [](const ProcessRun& r) { return r.ok; }))
+            mbps[i] = size / 1e6 / Median(seconds);
+        else
+            notes.push_back((*commands[i])[0] + " failed on " + row.input);
+    }
+    std::string ratio = "—";
+    if (mbps[0] && (mbps[1] || mbps[2]))
+        ratio = Ratio(*mbps[0], std::max(mbps[1].value_or(0), mbps[2].value_or(0)), "best library");
+    char line[256];
+    std::snprintf(line, sizeof line, "| %s | %s | %s | %s | %s | %s | %.0f / %.0f / %.0f |\n",
+                  row.operation.c_str(), row.input.c_str(), Rate(mbps[0]).c_str(),
+                  Rate(mbps[1]).c_str(), Rate(mbps[2]).c_str(), ratio.c_str(), peak[0], peak[1],
+                  peak[2]);
+    return line;
+}
+
+bool Wanted(const std::string& only, const std::string& operation, const std::string& input) {
     return only.empty() || operation.find(only) != std::string::npos ||
-           input.name.find(only) != std::string::npos;
+           input.find(only) != std::string::npos;
 }
 
 } // namespace
@@ -257,6 +267,24 @@ int main(int argc, char** argv) {
     const int reps = std::max(1, std::atoi(opt["--reps"].c_str()));
     const std::string only = opt["--only"];
 
+    // The whole-process rows go first, while this process is small: a child
+    // starts its peak resident set from its parent's, which it shares until
+    // it runs its program.
+    const std::string jconv = opt["--jconv"];
+    auto process = [&](const char* input, const char* from) {
+        return ProcessRow{"jconv insert",
+                          input,
+                          {jconv, "insert"},
+                          {"iconv", "-f", from, "-t", "SHIFT_JIS"},
+                          // As in-process, ICU substitutes what it cannot map (the
+                          // JIS-Roman yen sign has no place in its Shift_JIS).
+                          {"uconv", "--callback", "substitute", "-f", from, "-t", "SHIFT_JIS"}};
+    };
+    std::vector<std::string> processLines, processNotes;
+    for (const ProcessRow& row : {process("ja.euc", "EUC-JP"), process("ja.jis", "ISO-2022-JP")})
+        if (Wanted(only, row.operation, row.input))
+            processLines.push_back(MeasureProcesses(row, dir, reps, processNotes));
+
     // Our results are fresh strings of tens of MiB. glibc would map each one
     // anew and the rows would time the kernel zeroing pages; keeping them on
     // the heap lets ours write to warm memory as the libraries do. The
@@ -264,14 +292,12 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
-    auto file = [&](const char* name) {
-        return Corpus{name, dir + "/" + name, ReadFile(dir + "/" + name)};
-    };
+    auto file = [&](const char* name) { return Corpus{name, ReadFile(dir + "/" + name)}; };
     const Corpus sjis = file("ja.sjis"), euc = file("ja.euc"), jis = file("ja.jis");
     const Corpus kanaSjis = file("kana.sjis"), kanaEuc = file("kana.euc"),
                  ascii = file("ascii.txt");
-    const Corpus eucLf{"ja.euc, LF only", "", WithoutCr(euc.bytes)};
-    const Corpus mix{"ja.euc, undecided pairs only", "", UndecidedMix(euc.bytes)};
+    const Corpus eucLf{"ja.euc, LF only", WithoutCr(euc.bytes)};
+    const Corpus mix{"ja.euc, undecided pairs only", UndecidedMix(euc.bytes)};
     if (DetectCode(mix.bytes) != CodeEucOrSjis || DetectCode(ascii.bytes) != CodeAscii)
         std::fprintf(stderr, "jconv_bench: the detection corpora do not give the expected codes\n");
 
@@ -324,19 +350,6 @@ int main(int argc, char** argv) {
     rows.push_back({"file step", &euc, fileStep, nullptr, nullptr, Versus::Memcpy});
     rows.push_back({"file step", &eucLf, fileStep, nullptr, nullptr, Versus::Memcpy});
 
-    const std::string jconv = opt["--jconv"];
-    auto process = [&](const Corpus& c, const char* from) {
-        return ProcessRow{
-            "jconv insert",
-            &c,
-            {jconv, "insert", c.path},
-            {"iconv", "-f", from, "-t", "SHIFT_JIS", c.path},
-            // As in-process, ICU substitutes what it cannot map (the
-            // JIS-Roman yen sign has no place in its Shift_JIS).
-            {"uconv", "--callback", "substitute", "-f", from, "-t", "SHIFT_JIS", c.path}};
-    };
-    const ProcessRow processRows[] = {process(euc, "EUC-JP"), process(jis, "ISO-2022-JP")};
-
     std::printf("%d timed passes per cell, medians; MB/s of input (1 MB = 10^6 bytes); "
                 "one core.\n\n",
                 reps);
@@ -344,15 +357,15 @@ int main(int argc, char** argv) {
                 static_cast<double>(euc.bytes.size()) / 1048576);
     std::printf("|---|---|---:|---:|---:|---|\n");
     for (const Row& row : rows)
-        if (Wanted(only, row.operation, *row.input)) bench.Run(row);
+        if (Wanted(only, row.operation, row.input->name)) bench.Run(row);
 
     std::printf(
         "\nWhole process, output to /dev/null (iconv and uconv commands as the libraries):\n\n");
     std::printf("| operation | input | MB/s | iconv | uconv | ratio | peak MiB, ours / iconv / "
                 "uconv |\n");
     std::printf("|---|---|---:|---:|---:|---|---|\n");
-    for (const ProcessRow& row : processRows)
-        if (Wanted(only, row.operation, *row.input)) bench.Run(row);
+    for (const std::string& line : processLines) std::printf("%s", line.c_str());
+    for (std::string& note : processNotes) bench.Note(std::move(note));
     bench.PrintNotes();
     return 0;
 }
