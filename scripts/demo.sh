@@ -50,11 +50,23 @@ samples=()
 for f in samples/jis/tabi.txt samples/euc/tabi.txt samples/sjis/kissa.txt; do
   samples+=("$($rig winpath "$f")")
 done
+# The tour's output goes to a file: refhost, which the tour starts and the
+# rig ends, would hold a pipe open.
+tourlog=$out/tour.txt
 $rig wine build/win64/tests/wine/fixtures/demo_tour.exe "$($rig winpath "$out/handover.log")" \
-  "${samples[@]}" |
-  while IFS= read -r line; do
-    case "$line" in
-      "shot "*) $rig screenshot "$out/${line#shot }.png" && echo "screenshot: $out/${line#shot }.png" ;;
-      *) printf "%s\n" "$line" | iconv -c -f CP932 -t UTF-8 || true ;;
-    esac
+  "${samples[@]}" >"$tourlog" &
+tour=$!
+shots=0
+while :; do
+  mapfile -t names < <(sed -n 's/\r$//; s/^shot //p' "$tourlog")
+  for ((; shots < ${#names[@]}; shots++)); do
+    $rig screenshot "$out/${names[$shots]}.png"
+    echo "screenshot: $out/${names[$shots]}.png"
   done
+  kill -0 "$tour" 2>/dev/null || break
+  sleep 0.2
+done
+status=0
+wait "$tour" || status=$?
+grep -av '^shot ' "$tourlog" | iconv -c -f CP932 -t UTF-8 || true
+exit "$status"

@@ -38,7 +38,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 CHROOT=${QUENHAL_CHROOT:-/var/lib/quenhal/trixie}
 READY=$CHROOT/.quenhal-ready
-TEMPLATE=/var/cache/quenhal/prefix # inside the chroot
+TEMPLATE=/var/cache/quenhal/prefix-2 # inside the chroot; bumped when its making changes
 # fonts-wine holds Marlett, without which caption buttons show as letters.
 PACKAGES=(wine wine64 fonts-wine fonts-ipafont-gothic locales xauth)
 
@@ -195,6 +195,10 @@ ensure_template() {
         # Without a window manager every hide or destroy of a top-level
         # window waits 2 s for a state change that never comes.
         in_rig wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+        # The forms ask for the usual Japanese UI font; IPA's proportional
+        # Gothic stands in for it.
+        in_rig wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' \
+            /d 'IPAPGothic' /f >/dev/null
         in_rig wineserver -w
         [ -f "$CHROOT$TEMPLATE.new/user.reg" ] || die "wineboot made no prefix"
         mv "$CHROOT$TEMPLATE.new" "$CHROOT$TEMPLATE"
