@@ -53,6 +53,7 @@ done
 # The tour's output goes to a file: refhost, which the tour starts and the
 # rig ends, would hold a pipe open.
 tourlog=$out/tour.txt
+: >"$tourlog"
 $rig wine build/win64/tests/wine/fixtures/demo_tour.exe "$($rig winpath "$out/handover.log")" \
   "${samples[@]}" >"$tourlog" &
 tour=$!
