@@ -1,4 +1,5 @@
 // The character operations: pair arithmetic and the katakana widening.
+#include "hex.h"
 #include "jconvert.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +8,6 @@
 #include <string_view>
 
 namespace {
-
-std::string Hex(std::string_view hex) {
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); ++i) {
-        if (hex[i] == ' ') continue;
-        out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-        ++i;
-    }
-    return out;
-}
 
 struct PairCase {
     std::uint8_t in1, in2;

@@ -1,4 +1,5 @@
 // DetectCode: the decision table, the run, the prescan and its limit.
+#include "hex.h"
 #include "jconvert.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +10,6 @@
 #include <vector>
 
 namespace {
-
-// "1B 24 42" -> the three bytes.
-std::string Hex(std::string_view hex) {
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); ++i) {
-        if (hex[i] == ' ') continue;
-        out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-        ++i;
-    }
-    return out;
-}
-
-std::string ToHex(std::string_view bytes) {
-    std::string out;
-    char buf[4];
-    for (const char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(c));
-        out += buf;
-    }
-    return out;
-}
 
 struct DetectCase {
     std::string text;

@@ -1,5 +1,6 @@
 // The converters against glibc's iconv, on every JIS X 0208 character and
 // every half-width katakana, and the katakana widening against its table.
+#include "hex.h"
 #include "jconvert.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +46,6 @@ class Iconv {
   private:
     iconv_t cd_;
 };
-
-std::string ToHex(std::string_view bytes) {
-    std::string out;
-    char buf[4];
-    for (const char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(c));
-        out += buf;
-    }
-    return out;
-}
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string out;
