@@ -22,34 +22,64 @@ inline bool InRange(std::uint8_t b, std::uint8_t low, std::uint8_t high) {
 }
 
 // Output of one conversion, with room reserved once for the converter's
-// worst case: appending never reallocates, and only the bytes written are
-// touched, so a generous bound costs address space rather than memory.
+// worst case: appending never reallocates. The bulk paths store whole
+// blocks through Room() and then keep only the bytes they mean; the string
+// is lengthened (and so zero-filled) a slice at a time just ahead of the
+// writes, so only the bytes written are touched, and a generous bound costs
+// address space rather than memory.
 class ByteWriter {
   public:
+    // Room() may reach this far past the worst case, for a block store.
+    static constexpr std::size_t Slack = 16;
+
     // A bound beyond what a string can hold (only on 32-bit targets) makes
     // reserve throw length_error instead of wrapping to a short buffer.
     explicit ByteWriter(std::uint64_t worstCase)
-        : worstCase_(worstCase > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(worstCase)) {
-        out_.reserve(worstCase_);
+        : worstCase_(worstCase > SIZE_MAX - Slack ? SIZE_MAX - Slack
+                                                  : static_cast<std::size_t>(worstCase)) {
+        out_.reserve(worstCase_ + Slack);
+    }
+
+    // At least k writable bytes at the end of the output.
+    char* Room(std::size_t k) {
+        if (out_.size() - len_ < k) Grow(k);
+        return out_.data() + len_;
+    }
+    // Bytes that the output may still grow by.
+    std::size_t Left() const { return worstCase_ - len_; }
+    // Keeps k of the bytes just written through Room().
+    void Advance(std::size_t k) {
+        assert(k <= out_.size() - len_ && len_ + k <= worstCase_);
+        len_ += k;
     }
 
     void Put(std::uint8_t b) {
-        assert(out_.size() < worstCase_);
-        out_.push_back(static_cast<char>(b));
+        *Room(1) = static_cast<char>(b);
+        Advance(1);
     }
     void Put(BytePair pair) {
         Put(pair[0]);
         Put(pair[1]);
     }
     void Put(std::string_view bytes) {
-        assert(bytes.size() <= worstCase_ - out_.size());
-        out_.append(bytes);
+        if (bytes.empty()) return;
+        bytes.copy(Room(bytes.size()), bytes.size());
+        Advance(bytes.size());
     }
 
-    std::string Finish() { return std::move(out_); }
+    std::string Finish() {
+        out_.resize(len_);
+        return std::move(out_);
+    }
 
   private:
+    static constexpr std::size_t Slice = 32 * 1024;
+
+    // Out of line, so that the checks around it stay small enough to inline.
+    void Grow(std::size_t k);
+
     std::size_t worstCase_;
+    std::size_t len_ = 0;
     std::string out_;
 };
 

@@ -1,29 +1,60 @@
 // Text converters between JIS, EUC-JP and Shift_JIS, and ConvertCode.
+//
+// Each converter is one loop of steps, a step taking one unit of text (a
+// byte, a pair, a katakana, an escape sequence). With Fast set, the loop
+// first hands whole blocks to a bulk path (7-bit text, pairs, and the
+// escape sequences between them) and takes a step only where the bulk path
+// stops; without it, the loop is the plain byte-by-byte reference that the
+// fast form must match.
+#include "bulk.h"
 #include "bytes.h"
 #include "jconvert.h"
+#include "reference.h"
 
 #include <algorithm>
 
+using jconvert_internal::BlockSize;
 using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;
+using jconvert_internal::EnterDoubleByte;
+using jconvert_internal::EscByte;
+using jconvert_internal::EucToJisBulk;
+using jconvert_internal::EucToSjisBulk;
 using jconvert_internal::InRange;
+using jconvert_internal::JisMode;
+using jconvert_internal::JisToEucBulk;
+using jconvert_internal::JisToSjisBulk;
+using jconvert_internal::LeaveDoubleByte;
+using jconvert_internal::RunLimit;
+using jconvert_internal::SjisToEucBulk;
+using jconvert_internal::SjisToJisBulk;
 
 namespace {
-
-constexpr std::uint8_t Esc = 0x1B;
-constexpr std::string_view EnterDoubleByte = "\x1B$B";
-constexpr std::string_view LeaveDoubleByte = "\x1B(J";
-
-enum class JisMode { SingleByte, DoubleByte };
 
 bool IsHalfWidthKana(std::uint8_t b) {
     return InRange(b, 0xA1, 0xDF);
 }
 
-// End of the run of bytes below 0x80 that starts at pos.
-std::size_t SevenBitRunEnd(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && ByteAt(text, pos) < 0x80) ++pos;
-    return pos;
+// Hands the text from pos on (at most RunLimit bytes) to bulk(src, len, dst,
+// written), which returns how many bytes it took and sets how many it wrote,
+// at most Growth for each byte it looked at, plus a block of stores beyond.
+// Moves pos and the output past them; returns false when it took nothing.
+// After that the steps go on for a block's length before the bulk path is
+// tried again (resume), so that text where it would stop every few bytes,
+// such as runs of katakana, costs little more than the steps alone.
+template <std::size_t Growth, typename Bulk>
+bool RunBulk(std::string_view text, std::size_t& pos, std::size_t& resume, ByteWriter& out,
+             Bulk bulk) {
+    if (pos < resume) return false;
+    const std::size_t len = std::min(text.size() - pos, RunLimit);
+    // What it writes is part of the output, so it fits in what is left.
+    char* dst = out.Room(std::min(Growth * len, out.Left()) + BlockSize);
+    std::size_t written = 0;
+    const std::size_t taken = bulk(text.data() + pos, len, dst, written);
+    out.Advance(written);
+    pos += taken;
+    if (taken == 0) resume = pos + BlockSize;
+    return taken > 0;
 }
 
 // Consumes the escape sequence at pos (ESC, selector, final byte) and
@@ -45,27 +76,35 @@ JisMode ReadEscape(std::string_view text, std::size_t& pos, JisMode mode) {
     return mode;
 }
 
-// Both JIS readers: the escape sequences set the mode, and readDoubleByte
-// converts the unit at pos in double-byte mode and moves pos past it.
-// Single-byte text up to the next ESC is copied as it stands.
+// Both JIS readers: the escape sequences set the mode, single-byte text is
+// copied as it stands, and readDoubleByte converts the unit at pos in
+// double-byte mode and moves pos past it. BulkPath takes whole blocks of
+// text in either mode and the escape sequences between them.
 //
 // The byte after an escape sequence is tested for ESC like any other, so
 // sequences back to back (ESC ( B ESC $ B, or ESC $ B ESC ( B around an empty
 // double-byte run) are all read as escapes. Taking the second ESC for a text
 // byte would put the raw sequence into the output and could leave the rest
 // of the text in the wrong mode.
-template <typename ReadDoubleByte>
+template <bool Fast, auto BulkPath, typename ReadDoubleByte>
 std::string ReadJis(std::string_view text, std::uint64_t worstCase, ReadDoubleByte readDoubleByte) {
     ByteWriter out(worstCase);
     JisMode mode = JisMode::SingleByte;
     std::size_t pos = 0;
+    std::size_t resume = 0;
     while (pos < text.size()) {
-        if (ByteAt(text, pos) == Esc) {
+        if constexpr (Fast) {
+            if (RunBulk<1>(
+                    text, pos, resume, out,
+                    [&mode](const char* src, std::size_t len, char* dst, std::size_t& written) {
+                        return BulkPath(src, len, dst, written, mode);
+                    }))
+                continue;
+        }
+        if (ByteAt(text, pos) == EscByte) {
             mode = ReadEscape(text, pos, mode);
         } else if (mode == JisMode::SingleByte) {
-            const std::size_t end = std::min(text.find(static_cast<char>(Esc), pos), text.size());
-            out.Put(text.substr(pos, end - pos));
-            pos = end;
+            out.Put(ByteAt(text, pos++));
         } else {
             readDoubleByte(out, pos);
         }
@@ -75,21 +114,29 @@ std::string ReadJis(std::string_view text, std::uint64_t worstCase, ReadDoubleBy
 
 // Both JIS writers: 7-bit bytes are written in single-byte mode, and
 // writeDoubleByte converts the unit at pos (a byte from 0x80 up) in
-// double-byte mode and moves pos past it. The text may end in double-byte
-// mode: nothing is appended at the end.
-template <typename WriteDoubleByte>
+// double-byte mode and moves pos past it; BulkPath takes whole blocks of
+// 7-bit bytes and of such units, with the escape sequences between them.
+// The text may end in double-byte mode: nothing is appended at the end.
+template <bool Fast, auto BulkPath, typename WriteDoubleByte>
 std::string WriteJis(std::string_view text, std::uint64_t worstCase,
                      WriteDoubleByte writeDoubleByte) {
     ByteWriter out(worstCase);
     JisMode mode = JisMode::SingleByte;
     std::size_t pos = 0;
+    std::size_t resume = 0;
     while (pos < text.size()) {
+        if constexpr (Fast) {
+            if (RunBulk<5>(
+                    text, pos, resume, out,
+                    [&mode](const char* src, std::size_t len, char* dst, std::size_t& written) {
+                        return BulkPath(src, len, dst, written, mode);
+                    }))
+                continue;
+        }
         if (ByteAt(text, pos) < 0x80) {
             if (mode == JisMode::DoubleByte) out.Put(LeaveDoubleByte);
             mode = JisMode::SingleByte;
-            const std::size_t end = SevenBitRunEnd(text, pos);
-            out.Put(text.substr(pos, end - pos));
-            pos = end;
+            out.Put(ByteAt(text, pos++));
         } else {
             if (mode == JisMode::SingleByte) out.Put(EnterDoubleByte);
             mode = JisMode::DoubleByte;
@@ -99,7 +146,35 @@ std::string WriteJis(std::string_view text, std::uint64_t worstCase,
     return out.Finish();
 }
 
-} // namespace
+// EucToSjis and SjisToEuc: 7-bit bytes are copied, convertOther converts
+// the unit at pos (a byte from 0x80 up) and moves pos past it, and
+// BulkPath converts text where 7-bit bytes and pairs mix.
+template <bool Fast, auto BulkPath, typename ConvertOther>
+std::string ConvertEucSjis(std::string_view text, std::uint64_t worstCase,
+                           ConvertOther convertOther) {
+    ByteWriter out(worstCase);
+    std::size_t pos = 0;
+    std::size_t resume = 0;
+    while (pos < text.size()) {
+        if constexpr (Fast) {
+            // Output and input keep in step here, byte for byte.
+            const auto bulk = [](const char* src, std::size_t len, char* dst,
+                                 std::size_t& written) {
+                written = BulkPath(src, len, dst);
+                return written;
+            };
+            if (RunBulk<1>(text, pos, resume, out, bulk)) continue;
+        }
+        const std::uint8_t b = ByteAt(text, pos);
+        if (b < 0x80) {
+            out.Put(b);
+            ++pos;
+        } else {
+            convertOther(out, pos);
+        }
+    }
+    return out.Finish();
+}
 
 // Worst-case growth, from which each output is sized once (n input bytes):
 //   JIS readers: a byte gives at most one byte, except that a lone last
@@ -111,26 +186,27 @@ std::string WriteJis(std::string_view text, std::uint64_t worstCase,
 //     bytes. The unit takes 2 bytes in EUC-JP (3n, plus 2 for a lone lead
 //     byte at the end) and only 1 for a Shift_JIS katakana ((9n + 1) / 2).
 
-std::string JisToEuc(std::string_view text) {
-    return ReadJis(text, text.size(), [text](ByteWriter& out, std::size_t& pos) {
-        const std::uint8_t b = ByteAt(text, pos++);
-        // Control codes, space and high bytes pass unchanged, one at a time.
-        out.Put(InRange(b, 0x21, 0x7E) ? static_cast<std::uint8_t>(b | 0x80) : b);
-    });
+template <bool Fast> std::string JisToEucWith(std::string_view text) {
+    return ReadJis<Fast, JisToEucBulk>(
+        text, text.size(), [text](ByteWriter& out, std::size_t& pos) {
+            const std::uint8_t b = ByteAt(text, pos++);
+            // Control codes, space and high bytes pass unchanged, one at a time.
+            out.Put(InRange(b, 0x21, 0x7E) ? static_cast<std::uint8_t>(b | 0x80) : b);
+        });
 }
 
-std::string JisToSjis(std::string_view text) {
+template <bool Fast> std::string JisToSjisWith(std::string_view text) {
     const std::uint64_t worstCase = std::uint64_t{text.size()} + 1;
-    return ReadJis(text, worstCase, [text](ByteWriter& out, std::size_t& pos) {
+    return ReadJis<Fast, JisToSjisBulk>(text, worstCase, [text](ByteWriter& out, std::size_t& pos) {
         // Any two bytes make a pair here, line breaks included.
         out.Put(JisPairToSjis(ByteAt(text, pos), ByteAt(text, pos + 1)));
         pos += 2;
     });
 }
 
-std::string EucToJis(std::string_view text) {
+template <bool Fast> std::string EucToJisWith(std::string_view text) {
     const std::uint64_t worstCase = 3 * std::uint64_t{text.size()} + 2;
-    return WriteJis(text, worstCase, [text](ByteWriter& out, std::size_t& pos) {
+    return WriteJis<Fast, EucToJisBulk>(text, worstCase, [text](ByteWriter& out, std::size_t& pos) {
         if (ByteAt(text, pos) == 0x8E) {
             out.Put(EucKanaToJis(text, pos));
             return;
@@ -141,84 +217,123 @@ std::string EucToJis(std::string_view text) {
     });
 }
 
-std::string SjisToJis(std::string_view text) {
+template <bool Fast> std::string SjisToJisWith(std::string_view text) {
     const std::uint64_t worstCase = (9 * std::uint64_t{text.size()} + 1) / 2;
-    return WriteJis(text, worstCase, [text](ByteWriter& out, std::size_t& pos) {
-        if (IsHalfWidthKana(ByteAt(text, pos))) {
-            out.Put(SjisKanaToJis(text, pos));
-            return;
-        }
-        out.Put(SjisPairToJis(ByteAt(text, pos), ByteAt(text, pos + 1)));
-        pos += 2;
-    });
+    return WriteJis<Fast, SjisToJisBulk>(
+        text, worstCase, [text](ByteWriter& out, std::size_t& pos) {
+            if (IsHalfWidthKana(ByteAt(text, pos))) {
+                out.Put(SjisKanaToJis(text, pos));
+                return;
+            }
+            out.Put(SjisPairToJis(ByteAt(text, pos), ByteAt(text, pos + 1)));
+            pos += 2;
+        });
 }
 
-std::string EucToSjis(std::string_view text) {
-    ByteWriter out(std::uint64_t{text.size()} + 1);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::uint8_t b = ByteAt(text, pos);
-        if (b < 0x80) {
-            const std::size_t end = SevenBitRunEnd(text, pos);
-            out.Put(text.substr(pos, end - pos));
-            pos = end;
-        } else if (b == 0x80 || b == 0xFF) {
-            out.Put(b);
-            ++pos;
-        } else if (b == 0x8E) {
-            // The half-width katakana stays half-width.
-            out.Put(ByteAt(text, pos + 1));
-            pos += 2;
-        } else {
-            out.Put(JisPairToSjis(b & 0x7F, ByteAt(text, pos + 1) & 0x7F));
-            pos += 2;
-        }
-    }
-    return out.Finish();
+template <bool Fast> std::string EucToSjisWith(std::string_view text) {
+    return ConvertEucSjis<Fast, EucToSjisBulk>(
+        text, std::uint64_t{text.size()} + 1, [text](ByteWriter& out, std::size_t& pos) {
+            const std::uint8_t b = ByteAt(text, pos);
+            if (b == 0x80 || b == 0xFF) {
+                out.Put(b);
+                ++pos;
+            } else if (b == 0x8E) {
+                // The half-width katakana stays half-width.
+                out.Put(ByteAt(text, pos + 1));
+                pos += 2;
+            } else {
+                out.Put(JisPairToSjis(b & 0x7F, ByteAt(text, pos + 1) & 0x7F));
+                pos += 2;
+            }
+        });
 }
 
-std::string SjisToEuc(std::string_view text) {
-    ByteWriter out(2 * std::uint64_t{text.size()});
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::uint8_t b = ByteAt(text, pos);
-        if (b < 0x80) {
-            const std::size_t end = SevenBitRunEnd(text, pos);
-            out.Put(text.substr(pos, end - pos));
-            pos = end;
-        } else if (IsHalfWidthKana(b)) {
-            // Half-width here too, and a sound mark stays a byte of its own.
-            out.Put(0x8E);
-            out.Put(b);
-            ++pos;
-        } else {
-            const BytePair jis = SjisPairToJis(b, ByteAt(text, pos + 1));
-            out.Put(jis[0] | 0x80);
-            out.Put(jis[1] | 0x80);
-            pos += 2;
-        }
-    }
-    return out.Finish();
+template <bool Fast> std::string SjisToEucWith(std::string_view text) {
+    return ConvertEucSjis<Fast, SjisToEucBulk>(
+        text, 2 * std::uint64_t{text.size()}, [text](ByteWriter& out, std::size_t& pos) {
+            const std::uint8_t b = ByteAt(text, pos);
+            if (IsHalfWidthKana(b)) {
+                // Half-width here too, and a sound mark stays a byte of its own.
+                out.Put(0x8E);
+                out.Put(b);
+                ++pos;
+            } else {
+                const BytePair jis = SjisPairToJis(b, ByteAt(text, pos + 1));
+                out.Put(jis[0] | 0x80);
+                out.Put(jis[1] | 0x80);
+                pos += 2;
+            }
+        });
 }
 
-std::string ConvertCode(std::string_view text, int target) {
+template <bool Fast> std::string ConvertCodeWith(std::string_view text, int target) {
     // Both kinds of JIS go through the same readers, and JIS is never
     // rewritten into JIS, so a text with ESC $ @ keeps it.
-    switch (DetectCode(text)) {
+    switch (Fast ? DetectCode(text) : jconvert_reference::DetectCode(text)) {
     case CodeJisNew:
     case CodeJisOld:
-        if (target == CodeEuc) return JisToEuc(text);
-        if (target == CodeSjis) return JisToSjis(text);
+        if (target == CodeEuc) return JisToEucWith<Fast>(text);
+        if (target == CodeSjis) return JisToSjisWith<Fast>(text);
         break;
     case CodeEuc:
-        if (target == CodeJisNew) return EucToJis(text);
-        if (target == CodeSjis) return EucToSjis(text);
+        if (target == CodeJisNew) return EucToJisWith<Fast>(text);
+        if (target == CodeSjis) return EucToSjisWith<Fast>(text);
         break;
     case CodeSjis:
-        if (target == CodeJisNew) return SjisToJis(text);
-        if (target == CodeEuc) return SjisToEuc(text);
+        if (target == CodeJisNew) return SjisToJisWith<Fast>(text);
+        if (target == CodeEuc) return SjisToEucWith<Fast>(text);
         break;
     default: break;
     }
     return std::string(text);
 }
+
+} // namespace
+
+std::string JisToEuc(std::string_view text) {
+    return JisToEucWith<true>(text);
+}
+std::string JisToSjis(std::string_view text) {
+    return JisToSjisWith<true>(text);
+}
+std::string EucToJis(std::string_view text) {
+    return EucToJisWith<true>(text);
+}
+std::string SjisToJis(std::string_view text) {
+    return SjisToJisWith<true>(text);
+}
+std::string EucToSjis(std::string_view text) {
+    return EucToSjisWith<true>(text);
+}
+std::string SjisToEuc(std::string_view text) {
+    return SjisToEucWith<true>(text);
+}
+std::string ConvertCode(std::string_view text, int target) {
+    return ConvertCodeWith<true>(text, target);
+}
+
+namespace jconvert_reference {
+
+std::string JisToEuc(std::string_view text) {
+    return JisToEucWith<false>(text);
+}
+std::string JisToSjis(std::string_view text) {
+    return JisToSjisWith<false>(text);
+}
+std::string EucToJis(std::string_view text) {
+    return EucToJisWith<false>(text);
+}
+std::string SjisToJis(std::string_view text) {
+    return SjisToJisWith<false>(text);
+}
+std::string EucToSjis(std::string_view text) {
+    return EucToSjisWith<false>(text);
+}
+std::string SjisToEuc(std::string_view text) {
+    return SjisToEucWith<false>(text);
+}
+std::string ConvertCode(std::string_view text, int target) {
+    return ConvertCodeWith<false>(text, target);
+}
+
+} // namespace jconvert_reference

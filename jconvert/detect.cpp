@@ -1,11 +1,14 @@
 // Encoding detection: one forward scan where the first deciding byte wins.
+#include "blocks.h"
 #include "bytes.h"
 #include "jconvert.h"
+#include "reference.h"
 
 #include <algorithm>
 
 using jconvert_internal::ByteAt;
 using jconvert_internal::InRange;
+using jconvert_internal::QuietPrefix;
 
 namespace {
 
@@ -56,9 +59,9 @@ int ScanAfterA1toDF(std::uint8_t d) {
     return Undecided;
 }
 
-} // namespace
-
-int DetectCode(std::string_view s) {
+// With Fast set, runs of bytes that decide nothing are passed over a block
+// at a time; without it, this is the byte-by-byte reference.
+template <bool Fast> int Detect(std::string_view s) {
     const std::size_t n = s.size();
 
     // The prescan never looks at the last byte.
@@ -73,6 +76,14 @@ int DetectCode(std::string_view s) {
     // always inside the text; only the third byte of an escape may be virtual.
     while ((result == CodeAscii || result == CodeEucOrSjis) && p + 1 < n) {
         const std::uint8_t c = ByteAt(s, p);
+        if constexpr (Fast) {
+            if (c >= 0x08 && c < 0x80 && c != 0x1B) {
+                if (const std::size_t quiet = QuietPrefix(s.data() + p, n - p)) {
+                    p += quiet;
+                    continue;
+                }
+            }
+        }
         const std::uint8_t d = ByteAt(s, p + 1);
         int decided = Undecided;
         std::size_t advance = 2;
@@ -111,4 +122,14 @@ int DetectCode(std::string_view s) {
         p += advance;
     }
     return result;
+}
+
+} // namespace
+
+int DetectCode(std::string_view text) {
+    return Detect<true>(text);
+}
+
+int jconvert_reference::DetectCode(std::string_view text) {
+    return Detect<false>(text);
 }

@@ -1,23 +1,79 @@
 // The file step: a file's bytes to the text that the insert commands hand over.
 #include "filetext.h"
 
+#include "blocks.h"
 #include "bytes.h"
+#include "reference.h"
 
 #include <algorithm>
 
+using jconvert_internal::BlockSize;
+using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;
+using jconvert_internal::CopyKeptLines;
+using jconvert_internal::RunLimit;
 
-std::string TextFromFileBytes(std::string_view bytes) {
+namespace {
+
+// The bulk path: lines copied a block at a time, and CR LF written for each
+// break that must change, while a block is left to look at. Writes at most
+// 2 bytes for each byte it takes.
+std::size_t KeptLinesAndBreaks(const char* src, std::size_t len, char* dst, std::size_t& written) {
+    std::size_t taken = 0;
+    written = 0;
+    while (len - taken >= BlockSize) {
+        const std::size_t run = CopyKeptLines(src + taken, len - taken, dst + written);
+        taken += run;
+        written += run;
+        if (len - taken < BlockSize) break;
+        const char c = src[taken];
+        if (c != '\r' && c != '\n') break;
+        dst[written++] = '\r';
+        dst[written++] = '\n';
+        taken += c == '\r' && src[taken + 1] == '\n' ? 2 : 1;
+    }
+    return taken;
+}
+
+// Every line break (CR LF, a lone CR or a lone LF) is written as CR LF, and
+// an unended last line gains one. With Fast set, lines go a block at a time
+// (CR LF stays as it is, the other breaks are rewritten between blocks);
+// without it, this is the byte-by-byte reference.
+template <bool Fast> std::string FileText(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\0'));
-    // A lone CR or LF grows to CR LF, and an unended last line gains one.
     ByteWriter out(2 * std::uint64_t{bytes.size()} + 2);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
-        out.Put(bytes.substr(pos, end - pos));
+        if constexpr (Fast) {
+            const std::size_t len = std::min(bytes.size() - pos, RunLimit);
+            char* dst = out.Room(std::min(2 * len, out.Left()) + BlockSize);
+            std::size_t written = 0;
+            const std::size_t taken = KeptLinesAndBreaks(bytes.data() + pos, len, dst, written);
+            out.Advance(written);
+            pos += taken;
+            if (taken > 0) continue;
+        }
+        const char c = bytes[pos];
+        if (c == '\r' || c == '\n') {
+            out.Put(std::string_view("\r\n"));
+            pos += c == '\r' && ByteAt(bytes, pos + 1) == '\n' ? 2 : 1;
+        } else {
+            out.Put(static_cast<std::uint8_t>(c));
+            ++pos;
+        }
+    }
+    if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n') {
         out.Put(std::string_view("\r\n"));
-        // CR LF is one break, and so is a CR or an LF on its own.
-        pos = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
     }
     return out.Finish();
+}
+
+} // namespace
+
+std::string TextFromFileBytes(std::string_view bytes) {
+    return FileText<true>(bytes);
+}
+
+std::string jconvert_reference::TextFromFileBytes(std::string_view bytes) {
+    return FileText<false>(bytes);
 }

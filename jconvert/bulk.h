@@ -1,0 +1,236 @@
+// The bulk paths of the six converters. Each converts text from src to dst,
+// at most len bytes of it, looking at whole blocks only, and returns how many
+// bytes it took; it stops wherever a step must take over. The output is cut
+// to its length afterwards, so a path may store up to BlockSize bytes beyond
+// what it keeps. Where SSE2 is missing, only 7-bit text goes in bulk, a word
+// at a time, and pairs go by steps.
+#pragma once
+
+#include "blocks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace jconvert_internal {
+
+enum class JisMode { SingleByte, DoubleByte };
+
+// What the JIS writers write, and all that they write, to change mode.
+constexpr std::string_view EnterDoubleByte = "\x1B$B";
+constexpr std::string_view LeaveDoubleByte = "\x1B(J";
+
+// Writes the escape sequence that changes the mode, as the steps do.
+inline void WriteEscape(char* dst, std::size_t& written, JisMode& mode) {
+    const bool leave = mode == JisMode::DoubleByte;
+    (leave ? LeaveDoubleByte : EnterDoubleByte).copy(dst + written, 3);
+    written += 3;
+    mode = leave ? JisMode::SingleByte : JisMode::DoubleByte;
+}
+
+#ifdef __SSE2__
+
+// The JIS readers' bulk path, a block a step: the block is converted as the
+// mode stands (doubleByte converts double-byte text), up to the first ESC
+// that starts a unit (unitStarts: the offsets where a unit may start in
+// double-byte mode), and the escape sequence there is read in place. Writes
+// no more than it takes.
+template <typename DoubleByte>
+std::size_t ReadJisBlocks(const char* src, std::size_t len, char* dst, std::size_t& written,
+                          JisMode& mode, DoubleByte doubleByte, unsigned unitStarts) {
+    std::size_t taken = 0;
+    written = 0;
+    // An ESC at the end of the block has its selector two bytes on.
+    while (len - taken >= BlockSize + 2) {
+        const bool twoByte = mode == JisMode::DoubleByte;
+        const Block v = Load(src + taken);
+        Store(dst + written, twoByte ? doubleByte(v) : v);
+        const unsigned escapes = Bits(Equal(v, EscByte)) & (twoByte ? unitStarts : 0xFFFF);
+        if (escapes == 0) {
+            taken += BlockSize;
+            written += BlockSize;
+            continue;
+        }
+        const std::size_t run = FirstBit(escapes);
+        taken += run;
+        written += run;
+        const char selector = src[taken + 1];
+        if (selector == '$') mode = JisMode::DoubleByte;
+        if (selector == '(') mode = JisMode::SingleByte;
+        taken += 3;
+    }
+    return taken;
+}
+
+// The JIS writers' bulk path, a block a step: 7-bit bytes are copied in
+// single-byte mode, and in double-byte mode doubleByte converts the block
+// up to the first unit that runEnds marks (a 7-bit byte or a katakana). The
+// escape sequence for each change of mode is written in between; at a
+// katakana it stops, with the mode that it needs set as the step would.
+// Writes at most 4 bytes for each byte it takes, and 3 more.
+template <typename DoubleByte, typename RunEnds>
+std::size_t WriteJisBlocks(const char* src, std::size_t len, char* dst, std::size_t& written,
+                           JisMode& mode, DoubleByte doubleByte, RunEnds runEnds) {
+    std::size_t taken = 0;
+    written = 0;
+    while (len - taken >= BlockSize) {
+        const bool twoByte = mode == JisMode::DoubleByte;
+        const Block v = Load(src + taken);
+        Store(dst + written, twoByte ? doubleByte(v) : v);
+        const unsigned ends = twoByte ? runEnds(v) : Bits(v);
+        if (ends == 0) {
+            taken += BlockSize;
+            written += BlockSize;
+            continue;
+        }
+        const std::size_t run = FirstBit(ends);
+        taken += run;
+        written += run;
+        if (twoByte && static_cast<std::uint8_t>(src[taken]) >= 0x80) break;
+        WriteEscape(dst, written, mode);
+    }
+    return taken;
+}
+
+inline std::size_t JisToEucBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
+                                JisMode& mode) {
+    // Every byte 0x21-0x7E gains its top bit, each byte a unit.
+    const auto graphicHigh = [](Block v) {
+        const Block graphic =
+            _mm_and_si128(_mm_cmpgt_epi8(v, Splat(0x20)), _mm_cmplt_epi8(v, Splat(0x7F)));
+        return _mm_or_si128(v, _mm_and_si128(graphic, Splat(0x80)));
+    };
+    return ReadJisBlocks(src, len, dst, written, mode, graphicHigh, 0xFFFF);
+}
+
+inline std::size_t JisToSjisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
+                                 JisMode& mode) {
+    // Any two bytes are a pair, an ESC as trail byte included.
+    return ReadJisBlocks(src, len, dst, written, mode, JisPairsToSjis, EvenBits);
+}
+
+inline std::size_t EucToJisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
+                                JisMode& mode) {
+    // Leads 0x80-0xFF take any next byte along; 0x8E leads a katakana.
+    return WriteJisBlocks(
+        src, len, dst, written, mode, [](Block v) { return _mm_and_si128(v, Splat(0x7F)); },
+        [](Block v) { return (~Bits(v) | Bits(Equal(v, 0x8E))) & EvenBits; });
+}
+
+inline std::size_t SjisToJisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
+                                 JisMode& mode) {
+    // Leads are the bytes from 0x80 up that are no katakana.
+    return WriteJisBlocks(src, len, dst, written, mode, SjisPairsToJis, [](Block v) {
+        return (~Bits(v) | Bits(Between(v, 0xA1, 0xDF))) & EvenBits;
+    });
+}
+
+// EucToSjis and SjisToEuc go through blocks where 7-bit bytes and pairs mix,
+// converting both at once, up to a katakana, which changes length. A pair
+// may straddle two blocks: carry marks a block whose first byte is the trail
+// of a pair that the block before began, and each block is given the bytes
+// on either side of it (last, the block before; next, the block one byte
+// on). The convertBlock(v, last, next, carry, leads, stops) converts block v,
+// setting the bits of its lead bytes and of the bytes where a step must take
+// over.
+template <typename ConvertBlock>
+std::size_t ConvertMixedBlocks(const char* src, std::size_t len, char* dst,
+                               ConvertBlock convertBlock) {
+    std::size_t done = 0;
+    unsigned carry = 0;
+    Block last = _mm_setzero_si128();
+    // The byte after a block must be inside the text.
+    for (; len - done > BlockSize; done += BlockSize) {
+        const Block v = Load(src + done);
+        if ((Bits(v) | carry) == 0) {
+            Store(dst + done, v);
+            continue;
+        }
+        unsigned leads = 0;
+        unsigned stops = 0;
+        Store(dst + done, convertBlock(v, last, Load(src + done + 1), carry, leads, stops));
+        if (stops != 0) return done + FirstBit(stops);
+        carry = leads >> (BlockSize - 1);
+        last = v;
+    }
+    // A pair that the last block began is left to the steps.
+    return done - carry;
+}
+
+inline std::size_t SjisToEucBulk(const char* src, std::size_t len, char* dst) {
+    return ConvertMixedBlocks(
+        src, len, dst,
+        [](Block v, Block, Block next, unsigned carry, unsigned& leads, unsigned& stops) {
+            // Shift_JIS leads: from 0x80 up, katakana excepted.
+            const unsigned kana = Bits(Between(v, 0xA1, 0xDF));
+            leads = PairLeads(Bits(v) & ~kana & ~carry);
+            const unsigned trails = ((leads << 1) | carry) & 0xFFFF;
+            stops = kana & ~trails;
+            const Block topBit = Splat(0x80);
+            const Block row = _mm_or_si128(JisRowOf(v, next), topBit);
+            const Block cell = _mm_or_si128(JisCellOf(v), topBit);
+            return Select(ByteMask(leads), row, Select(ByteMask(trails), cell, v));
+        });
+}
+
+// EucToSjis takes the leads 0x81-0xFE as pairs; 0x8E leads a katakana.
+inline std::size_t EucToSjisBulk(const char* src, std::size_t len, char* dst) {
+    return ConvertMixedBlocks(
+        src, len, dst,
+        [](Block v, Block last, Block, unsigned carry, unsigned& leads, unsigned& stops) {
+            leads = PairLeads(Bits(Between(v, 0x81, 0xFE)) & ~carry);
+            const unsigned trails = ((leads << 1) | carry) & 0xFFFF;
+            stops = leads & Bits(Equal(v, 0x8E));
+            const Block sevenBits = Splat(0x7F);
+            const Block j = _mm_and_si128(v, sevenBits);
+            const Block before = _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(last, 15));
+            const Block trail = SjisTrailOf(_mm_and_si128(before, sevenBits), j);
+            return Select(ByteMask(leads), SjisLeadOf(j), Select(ByteMask(trails), trail, v));
+        });
+}
+#else
+
+// Single-byte JIS text up to an ESC, read in place, a word at a time.
+inline std::size_t ReadJisWords(const char* src, std::size_t len, char* dst, std::size_t& written,
+                                JisMode& mode) {
+    std::size_t taken = 0;
+    written = 0;
+    while (len - taken >= BlockSize + 2) {
+        if (static_cast<std::uint8_t>(src[taken]) == EscByte) {
+            const char selector = src[taken + 1];
+            if (selector == '$') mode = JisMode::DoubleByte;
+            if (selector == '(') mode = JisMode::SingleByte;
+            taken += 3;
+            continue;
+        }
+        if (mode == JisMode::DoubleByte) break;
+        const std::size_t run = CopyUntilEsc(src + taken, len - taken, dst + written);
+        if (run == 0) break;
+        taken += run;
+        written += run;
+    }
+    return taken;
+}
+
+// A 7-bit run a word at a time, after the escape sequence that it needs;
+// taken only where it fills a whole word.
+inline std::size_t WriteJisWords(const char* src, std::size_t len, char* dst, std::size_t& written,
+                                 JisMode& mode) {
+    written = 0;
+    if (len < BlockSize || (LoadWord(src) & HighBits) != 0) return 0;
+    if (mode == JisMode::DoubleByte) WriteEscape(dst, written, mode);
+    const std::size_t run = CopySevenBit(src, len, dst + written);
+    written += run;
+    return run;
+}
+
+constexpr auto JisToEucBulk = ReadJisWords;
+constexpr auto JisToSjisBulk = ReadJisWords;
+constexpr auto EucToJisBulk = WriteJisWords;
+constexpr auto SjisToJisBulk = WriteJisWords;
+constexpr auto SjisToEucBulk = CopySevenBit;
+constexpr auto EucToSjisBulk = CopySevenBit;
+
+#endif
+
+} // namespace jconvert_internal

@@ -1,0 +1,20 @@
+// The byte-by-byte forms of the jconvert operations, without the bulk
+// paths: the measure that the fast forms are tested against.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jconvert_reference {
+
+int DetectCode(std::string_view text);
+std::string JisToEuc(std::string_view text);
+std::string EucToJis(std::string_view text);
+std::string JisToSjis(std::string_view text);
+std::string EucToSjis(std::string_view text);
+std::string SjisToJis(std::string_view text);
+std::string SjisToEuc(std::string_view text);
+std::string ConvertCode(std::string_view text, int target);
+std::string TextFromFileBytes(std::string_view bytes);
+
+} // namespace jconvert_reference
