@@ -1,0 +1,153 @@
+// The bulk paths against the byte-by-byte reference: every operation must
+// give the same bytes, above all where a block or a word ends mid-text, where
+// the deciding byte sits just past such an edge, and at the edge of the
+// stretch that one bulk call takes.
+#include "filetext.h"
+#include "hex.h"
+#include "jconvert.h"
+#include "reference.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace R = jconvert_reference;
+
+namespace {
+
+void Compare(const char* operation, const std::string& text, const std::string& fast,
+             const std::string& reference) {
+    if (fast == reference) return;
+    ADD_FAILURE() << operation << " on " << ToHex(text) << "\n  fast:      " << ToHex(fast)
+                  << "\n  reference: " << ToHex(reference);
+}
+
+// Checks every operation on a copy of text in a buffer of exactly its size,
+// so that the sanitizers catch a block read past its end.
+void ExpectSame(const std::string& bytes) {
+    const std::vector<char> buffer(bytes.begin(), bytes.end());
+    const std::string_view text(buffer.data(), buffer.size());
+    EXPECT_EQ(DetectCode(text), R::DetectCode(text)) << ToHex(bytes);
+    Compare("JisToEuc", bytes, JisToEuc(text), R::JisToEuc(text));
+    Compare("EucToJis", bytes, EucToJis(text), R::EucToJis(text));
+    Compare("JisToSjis", bytes, JisToSjis(text), R::JisToSjis(text));
+    Compare("EucToSjis", bytes, EucToSjis(text), R::EucToSjis(text));
+    Compare("SjisToJis", bytes, SjisToJis(text), R::SjisToJis(text));
+    Compare("SjisToEuc", bytes, SjisToEuc(text), R::SjisToEuc(text));
+    Compare("ConvertCode", bytes, ConvertCode(text, CodeSjis), R::ConvertCode(text, CodeSjis));
+    Compare("TextFromFileBytes", bytes, TextFromFileBytes(text), R::TextFromFileBytes(text));
+}
+
+std::string Repeat(std::string_view unit, std::size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) out += unit;
+    out.resize(bytes);
+    return out;
+}
+
+// Runs that the bulk paths take whole: 7-bit text, EUC-JP and Shift_JIS
+// pairs, JIS double-byte text, CR LF lines.
+const std::string_view Fillers[] = {
+    "abcdefgh", "\xB0\xA1\xA4\xA2", "\x88\x9F\x82\xA0", "\x1B$B0!$\"", "ab\r\n",
+};
+
+// Units that make a bulk path stop or a step decide: escape sequences,
+// katakana with and without marks, lone and odd lead bytes, line breaks,
+// binary bytes, and pairs that mix both kinds of byte.
+const std::string_view Deciders[] = {
+    "\x1B$B",
+    "\x1B$@",
+    "\x1B(J",
+    "\x1B(B",
+    "\x1BK10!",
+    "\x1B",
+    "\x8E\xB6\x8E\xDE",
+    "\x8E",
+    "\xB6\xDE",
+    "\xCA\xDF",
+    "\xB1",
+    "\x82",
+    "\x82\x41",
+    "\x81\x7F",
+    "\xE0\xFD",
+    "\xA4\xE0\x9C",
+    "\x80",
+    "\xFF",
+    "\xA0",
+    "\r",
+    "\n",
+    "\r\n",
+    "\n\r",
+    "\x07",
+    std::string_view("\0", 1),
+};
+
+TEST(FastPaths, AgreeWhenTheDecidingByteSitsNearABlockEdge) {
+    // Every offset from 0 to 40 puts the decider on each side of a 16-byte
+    // block and an 8-byte word; the tails end the text inside a block.
+    for (const std::string_view filler : Fillers) {
+        for (const std::string_view decider : Deciders) {
+            for (std::size_t before = 0; before <= 40; ++before) {
+                for (const std::size_t after : {0, 1, 15, 17}) {
+                    ExpectSame(Repeat(filler, before) + std::string(decider) +
+                               Repeat(filler, after));
+                }
+            }
+        }
+    }
+}
+
+TEST(FastPaths, AgreeOnEveryPrefixOfMixedText) {
+    // Japanese text in each encoding, as the man-page corpora mix it; each
+    // prefix ends at another offset within a block.
+    const std::string texts[] = {
+        "file \xA4\xCB\xA4\xCF\xC2\xD0\xB1\xFE\xA4\xB9\xA4\xEB .AppleDouble "
+        "\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\r\n\x8E\xB6\x8E\xDE\xB0\xA1 x\r\n",
+        "file \x82\xC9\x82\xCD\x91\xCE\x89\x9E\x82\xB7\x82\xE9 .AppleDouble "
+        "\x83\x74\x83\x40\x83\x43\x83\x8B\r\n\xB6\xDE\xCA\xDF\x88\x9F x\r\n",
+        "file \x1B$B$K$OBP1~$9$k\x1B(B .AppleDouble \x1B$B%U%!%$%k\x1B(B\r\n"
+        "\x1B$B0!\r\n0!\x1B(J x\r\n",
+    };
+    for (const std::string& text : texts) {
+        const std::string longer = text + text + text;
+        for (std::size_t n = 0; n <= longer.size(); ++n) ExpectSame(longer.substr(0, n));
+    }
+}
+
+TEST(FastPaths, AgreeAcrossTheStretchThatOneBulkCallTakes) {
+    // A bulk call looks at no more than 4 KiB; put a decider on either side
+    // of where the first call ends.
+    for (const std::string_view filler : Fillers) {
+        for (const std::string_view decider :
+             {Deciders[0], Deciders[6], Deciders[11], Deciders[19]}) {
+            for (std::size_t at = 4096 - 17; at <= 4096 + 1; ++at) {
+                ExpectSame(Repeat(filler, at) + std::string(decider) + Repeat(filler, 9000 - at));
+            }
+        }
+    }
+}
+
+TEST(FastPaths, AgreeOnRandomText) {
+    // Bytes drawn from those that matter, in runs, so that blocks hold long
+    // stretches of one kind with a stray byte among them.
+    static const char bytes[] = "a \r\n\x1B$(B@J\x21\x7E\x7F\x80\x81\x8E\x8F\x9F\xA0\xA1\xB6\xDE"
+                                "\xDF\xE0\xEF\xF0\xFD\xFE\xFF\x07";
+    const std::string_view alphabet(bytes, sizeof bytes - 1);
+    std::mt19937 random(5);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const std::size_t size = random() % 300;
+        while (text.size() < size) {
+            const char b = alphabet[random() % alphabet.size()];
+            text.append(1 + random() % 20, b);
+            if (random() % 2) text += Fillers[random() % std::size(Fillers)];
+        }
+        ExpectSame(text);
+        if (HasFailure()) return;
+    }
+}
+
+} // namespace
