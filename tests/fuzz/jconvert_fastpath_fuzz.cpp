@@ -1,0 +1,46 @@
+// Fuzz target: the bulk paths against the byte-by-byte reference on any
+// bytes. The first byte shifts the rest behind a run of 7-bit text, so that
+// every deciding byte the fuzzer finds is tried at each offset of a block;
+// the text lies in a buffer of exactly its size, so that ASan sees any read
+// past its end.
+#include "filetext.h"
+#include "jconvert.h"
+#include "reference.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace R = jconvert_reference;
+
+namespace {
+
+void Require(bool same, const char* operation) {
+    if (same) return;
+    std::fprintf(stderr, "%s: the fast path and the reference differ\n", operation);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    std::vector<char> buffer(data[0] % 32, 'a');
+    buffer.insert(buffer.end(), data + 1, data + size);
+    const std::string_view text(buffer.data(), buffer.size());
+
+    Require(DetectCode(text) == R::DetectCode(text), "DetectCode");
+    Require(JisToEuc(text) == R::JisToEuc(text), "JisToEuc");
+    Require(EucToJis(text) == R::EucToJis(text), "EucToJis");
+    Require(JisToSjis(text) == R::JisToSjis(text), "JisToSjis");
+    Require(EucToSjis(text) == R::EucToSjis(text), "EucToSjis");
+    Require(SjisToJis(text) == R::SjisToJis(text), "SjisToJis");
+    Require(SjisToEuc(text) == R::SjisToEuc(text), "SjisToEuc");
+    for (const int target : {CodeJisNew, CodeEuc, CodeSjis}) {
+        Require(ConvertCode(text, target) == R::ConvertCode(text, target), "ConvertCode");
+    }
+    Require(TextFromFileBytes(text) == R::TextFromFileBytes(text), "TextFromFileBytes");
+    return 0;
+}
