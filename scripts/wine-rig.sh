@@ -38,7 +38,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 CHROOT=${QUENHAL_CHROOT:-/var/lib/quenhal/trixie}
 READY=$CHROOT/.quenhal-ready
-TEMPLATE=/var/cache/quenhal/prefix-2 # inside the chroot; bumped when its making changes
+TEMPLATE=/var/cache/quenhal/prefix-3 # inside the chroot; bumped when its making changes
 # fonts-wine holds Marlett, without which caption buttons show as letters.
 PACKAGES=(wine wine64 fonts-wine fonts-ipafont-gothic locales xauth)
 
@@ -195,10 +195,15 @@ ensure_template() {
         # Without a window manager every hide or destroy of a top-level
         # window waits 2 s for a state change that never comes.
         in_rig wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-        # The forms ask for the usual Japanese UI font; IPA's proportional
-        # Gothic stands in for it.
-        in_rig wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' \
-            /d 'IPAPGothic' /f >/dev/null
+        # The forms ask for the usual Japanese UI font, and Wine's captions,
+        # menus and boxes fall back on the system's Japanese UI font for the
+        # characters that Tahoma lacks; IPA's proportional Gothic stands in
+        # for both.
+        local font
+        for font in 'ＭＳ Ｐゴシック' 'MS UI Gothic'; do
+            in_rig wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" \
+                /d 'IPAPGothic' /f >/dev/null
+        done
         in_rig wineserver -w
         [ -f "$CHROOT$TEMPLATE.new/user.reg" ] || die "wineboot made no prefix"
         mv "$CHROOT$TEMPLATE.new" "$CHROOT$TEMPLATE"

@@ -71,7 +71,15 @@ void TApplication::HandleMessage() {
 }
 
 int TApplication::MessageBox(const char* text, const char* caption, UINT flags) {
-    return ::MessageBoxA(Handle(), text, caption, flags);
+    const int result = ::MessageBoxA(Handle(), text, caption, flags);
+    RedrawControls();
+    return result;
+}
+
+// Wine repaints a host window that comes back into view from its own copy,
+// without asking a child window of another process to paint itself.
+void TApplication::RedrawControls() {
+    for (const auto& form : forms_) form->RedrawControls();
 }
 
 void TApplication::RunEvent(const std::function<void()>& handler) {

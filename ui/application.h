@@ -46,6 +46,9 @@ class TApplication {
     std::function<void(MSG&, bool&)> OnMessage;
 
     int MessageBox(const char* text, const char* caption, UINT flags);
+    // Redraws the controls of every form; called when a dialog of ours has
+    // gone, since it may have covered the bar docked in the host's window.
+    void RedrawControls();
 
     // Runs an event handler; an exception that escapes it is shown in the
     // standard error box and the program goes on.

@@ -80,6 +80,7 @@ int TForm::ShowModal() {
     Hide();
     modal_ = false;
     application_.ModalForm = outer;
+    application_.RedrawControls();
     // Give the activation back, usually to the host whose toolbar was clicked.
     if (IsWindow(previous)) SetForegroundWindow(previous);
     return modalResult_;
@@ -101,6 +102,15 @@ int TForm::AddControl(TControl& control) {
 
 void TForm::RemoveControl(TControl& control) {
     std::replace(controls_.begin(), controls_.end(), &control, static_cast<TControl*>(nullptr));
+}
+
+void TForm::RedrawControls() {
+    for (const TControl* control : controls_) {
+        if (control && IsWindowVisible(control->Handle())) {
+            RedrawWindow(control->Handle(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        }
+    }
 }
 
 TControl* TForm::FindControl(HWND wnd) const {

@@ -53,6 +53,8 @@ class TForm {
     // notification only to a control of its own.
     int AddControl(TControl& control);
     void RemoveControl(TControl& control);
+    // Wherever they are now: the toolbar may sit in another window.
+    void RedrawControls();
 
     LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

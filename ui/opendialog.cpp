@@ -20,7 +20,9 @@ bool TOpenDialog::Execute() {
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!GetOpenFileNameA(&dialog)) return false;
+    const BOOL chosen = GetOpenFileNameA(&dialog);
+    owner_.Application().RedrawControls();
+    if (!chosen) return false;
     FileName = file.data();
     return true;
 }

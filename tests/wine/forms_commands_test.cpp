@@ -54,6 +54,29 @@ Form2 OpenForm2(const Scene& scene, const std::string& path) {
     return WaitForm2(scene);
 }
 
+// Whether the button's image shows on the screen: some pixel near its centre
+// is not the bare button face.
+bool ButtonDrawn(const Scene& scene, int index) {
+    const auto item = harness::ToolbarItemRect(scene.Bar(), index);
+    if (!item) return false;
+    const POINT centre = harness::ToScreen(
+        scene.Bar(), {(item->left + item->right) / 2, (item->top + item->bottom) / 2});
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            if (harness::ScreenPixel({centre.x + dx, centre.y + dy}) != GetSysColor(COLOR_BTNFACE))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool AllButtonsDrawn(const Scene& scene) {
+    for (const int index : {1, 2, 3, 4}) { // 0 is the separator
+        if (!ButtonDrawn(scene, index)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
@@ -285,4 +308,20 @@ TEST(FormsCommands, HostClosingWhileForm2IsUpEndsTheCommandAndTheAddon) {
     ASSERT_TRUE(form.wnd);
     ASSERT_TRUE(harness::Post(scene.HostWnd(), WM_CLOSE));
     EXPECT_EQ(scene.Addon().WaitExit(3000), 0u);
+}
+
+TEST(FormsCommands, TheBarIsDrawnAgainWhenADialogThatCoveredItGoes) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    ASSERT_TRUE(harness::WaitUntil([&] { return AllButtonsDrawn(scene); }));
+    ASSERT_TRUE(scene.ClickButton(1));
+    const HWND dialog = scene.WaitFileDialog();
+    ASSERT_TRUE(dialog);
+    const RECT bar = harness::ScreenRect(scene.Bar());
+    ASSERT_TRUE(SetWindowPos(dialog, nullptr, bar.left - 20, bar.top - 20, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(harness::WaitUntil([&] { return !ButtonDrawn(scene, 1); }))
+        << "the dialog does not cover the bar";
+    ASSERT_TRUE(scene.CancelFileDialog());
+    EXPECT_TRUE(harness::WaitUntil([&] { return AllButtonsDrawn(scene); }, 3000));
 }
