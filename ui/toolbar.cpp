@@ -72,8 +72,10 @@ POINT TToolBar::Position() const {
 void TToolBar::MoveTo(POINT position) {
     const POINT now = Position();
     if (now.x == position.x && now.y == position.y) return;
+    // Drawn anew where it lands: bits copied from where it was may be the
+    // host's, not ours.
     SetWindowPos(handle_, nullptr, position.x, position.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 int TToolBar::Left() const {
