@@ -21,35 +21,33 @@ inline bool InRange(std::uint8_t b, std::uint8_t low, std::uint8_t high) {
     return b >= low && b <= high;
 }
 
-// Output of one conversion, with room reserved once for the converter's
-// worst case: appending never reallocates. The bulk paths store whole
-// blocks through Room() and then keep only the bytes they mean; the string
-// is lengthened (and so zero-filled) a slice at a time just ahead of the
-// writes, so only the bytes written are touched, and a generous bound costs
-// address space rather than memory.
+// Output of one conversion, sized once for the converter's worst case and
+// left uninitialised: only the bytes written are ever touched, so a generous
+// bound costs address space rather than memory. The bulk paths store whole
+// blocks through Room() and then keep only the bytes they mean.
 class ByteWriter {
   public:
     // Room() may reach this far past the worst case, for a block store.
     static constexpr std::size_t Slack = 16;
 
     // A bound beyond what a string can hold (only on 32-bit targets) makes
-    // reserve throw length_error instead of wrapping to a short buffer.
+    // the string throw length_error instead of wrapping to a short buffer.
     explicit ByteWriter(std::uint64_t worstCase)
         : worstCase_(worstCase > SIZE_MAX - Slack ? SIZE_MAX - Slack
                                                   : static_cast<std::size_t>(worstCase)) {
-        out_.reserve(worstCase_ + Slack);
+        out_.resize_and_overwrite(worstCase_ + Slack, [](char*, std::size_t size) { return size; });
     }
 
-    // At least k writable bytes at the end of the output.
-    char* Room(std::size_t k) {
-        if (out_.size() - len_ < k) Grow(k);
+    // Where the next k bytes go.
+    char* Room([[maybe_unused]] std::size_t k) {
+        assert(k <= out_.size() - len_);
         return out_.data() + len_;
     }
     // Bytes that the output may still grow by.
     std::size_t Left() const { return worstCase_ - len_; }
     // Keeps k of the bytes just written through Room().
     void Advance(std::size_t k) {
-        assert(k <= out_.size() - len_ && len_ + k <= worstCase_);
+        assert(len_ + k <= worstCase_);
         len_ += k;
     }
 
@@ -62,7 +60,6 @@ class ByteWriter {
         Put(pair[1]);
     }
     void Put(std::string_view bytes) {
-        if (bytes.empty()) return;
         bytes.copy(Room(bytes.size()), bytes.size());
         Advance(bytes.size());
     }
@@ -73,11 +70,6 @@ class ByteWriter {
     }
 
   private:
-    static constexpr std::size_t Slice = 32 * 1024;
-
-    // Out of line, so that the checks around it stay small enough to inline.
-    void Grow(std::size_t k);
-
     std::size_t worstCase_;
     std::size_t len_ = 0;
     std::string out_;
