@@ -157,20 +157,42 @@ inline std::size_t QuietPrefix(const char* p, std::size_t len) {
     return done;
 }
 
-// Copies the bytes before the first line break that the file step rewrites:
-// a CR without LF after it, or an LF without CR before it. A CR at the end
-// of a block, whose partner cannot be seen, is taken as such a break too.
-inline std::size_t CopyKeptLines(const char* src, std::size_t len, char* dst) {
-    std::size_t done = 0;
-    for (; len - done >= BlockSize; done += BlockSize) {
-        const Block v = Load(src + done);
-        Store(dst + done, v);
-        const unsigned cr = Bits(Equal(v, '\r'));
-        const unsigned lf = Bits(Equal(v, '\n'));
-        if (const unsigned rewritten = (cr & ~(lf >> 1)) | (lf & ~(cr << 1)))
-            return done + FirstBit(rewritten);
+// The file step a block at a time: each line break that it rewrites (a CR
+// without LF after it, or an LF without CR before it) becomes CR LF, and the
+// bytes between are copied. Stops where fewer than two blocks are left, as a
+// copy may read up to a block past the one it copies from, but takes a CR LF
+// across the edge whole, so that no step sees its LF alone. Writes at most 2
+// bytes for each byte it takes, and a block of stores beyond.
+inline std::size_t FileTextBlocks(const char* src, std::size_t len, char* dst,
+                                  std::size_t& written) {
+    std::size_t taken = 0;
+    written = 0;
+    unsigned crBefore = 0; // 1 when the block before ended in CR
+    while (len - taken >= 2 * BlockSize) {
+        const char* block = src + taken;
+        const unsigned cr = Bits(Equal(Load(block), '\r'));
+        const unsigned lf = Bits(Equal(Load(block), '\n'));
+        const unsigned lfAfter = Bits(Equal(Load(block + 1), '\n'));
+        std::size_t from = 0;
+        for (unsigned rewritten = (cr & ~lfAfter) | (lf & ~((cr << 1) | crBefore)); rewritten != 0;
+             rewritten &= rewritten - 1) {
+            const std::size_t at = FirstBit(rewritten);
+            Store(dst + written, Load(block + from));
+            written += at - from;
+            dst[written++] = '\r';
+            dst[written++] = '\n';
+            from = at + 1;
+        }
+        Store(dst + written, Load(block + from));
+        written += BlockSize - from;
+        taken += BlockSize;
+        crBefore = cr >> (BlockSize - 1);
     }
-    return done;
+    if (crBefore && src[taken] == '\n') {
+        dst[written++] = '\n';
+        ++taken;
+    }
+    return taken;
 }
 
 #else // a machine word at a time
@@ -219,9 +241,27 @@ inline std::size_t QuietPrefix(const char* p, std::size_t len) {
     }
     return done;
 }
-inline std::size_t CopyKeptLines(const char* src, std::size_t len, char* dst) {
-    return CopyWords(src, len, dst,
-                     [](Word w) { return !AnyEqual(w, '\r') && !AnyEqual(w, '\n'); });
+// The file step: lines copied a word at a time, and CR LF written for each
+// break that must change, while a word is left to look at. Writes at most 2
+// bytes for each byte it takes.
+inline std::size_t FileTextBlocks(const char* src, std::size_t len, char* dst,
+                                  std::size_t& written) {
+    std::size_t taken = 0;
+    written = 0;
+    while (len - taken >= BlockSize) {
+        const std::size_t run = CopyWords(src + taken, len - taken, dst + written, [](Word w) {
+            return !AnyEqual(w, '\r') && !AnyEqual(w, '\n');
+        });
+        taken += run;
+        written += run;
+        if (len - taken < BlockSize) break;
+        const char c = src[taken];
+        if (c != '\r' && c != '\n') break;
+        dst[written++] = '\r';
+        dst[written++] = '\n';
+        taken += c == '\r' && src[taken + 1] == '\n' ? 2 : 1;
+    }
+    return taken;
 }
 
 #endif

@@ -10,35 +10,14 @@
 using jconvert_internal::BlockSize;
 using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;
-using jconvert_internal::CopyKeptLines;
+using jconvert_internal::FileTextBlocks;
 using jconvert_internal::RunLimit;
 
 namespace {
 
-// The bulk path: lines copied a block at a time, and CR LF written for each
-// break that must change, while a block is left to look at. Writes at most
-// 2 bytes for each byte it takes.
-std::size_t KeptLinesAndBreaks(const char* src, std::size_t len, char* dst, std::size_t& written) {
-    std::size_t taken = 0;
-    written = 0;
-    while (len - taken >= BlockSize) {
-        const std::size_t run = CopyKeptLines(src + taken, len - taken, dst + written);
-        taken += run;
-        written += run;
-        if (len - taken < BlockSize) break;
-        const char c = src[taken];
-        if (c != '\r' && c != '\n') break;
-        dst[written++] = '\r';
-        dst[written++] = '\n';
-        taken += c == '\r' && src[taken + 1] == '\n' ? 2 : 1;
-    }
-    return taken;
-}
-
 // Every line break (CR LF, a lone CR or a lone LF) is written as CR LF, and
-// an unended last line gains one. With Fast set, lines go a block at a time
-// (CR LF stays as it is, the other breaks are rewritten between blocks);
-// without it, this is the byte-by-byte reference.
+// an unended last line gains one. With Fast set, the text goes a block at a
+// time; without it, this is the byte-by-byte reference.
 template <bool Fast> std::string FileText(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\0'));
     ByteWriter out(2 * std::uint64_t{bytes.size()} + 2);
@@ -48,7 +27,7 @@ template <bool Fast> std::string FileText(std::string_view bytes) {
             const std::size_t len = std::min(bytes.size() - pos, RunLimit);
             char* dst = out.Room(std::min(2 * len, out.Left()) + BlockSize);
             std::size_t written = 0;
-            const std::size_t taken = KeptLinesAndBreaks(bytes.data() + pos, len, dst, written);
+            const std::size_t taken = FileTextBlocks(bytes.data() + pos, len, dst, written);
             out.Advance(written);
             pos += taken;
             if (taken > 0) continue;
