@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -122,18 +123,22 @@ std::optional<std::string> ReadInput(const std::string& file, std::string& error
         error = std::strerror(errno);
         return std::nullopt;
     }
-    // A regular file fits the first buffer, with room to see its end; a pipe
-    // doubles the buffer as it fills.
+    // The bytes are read straight into the string, which is never filled
+    // first. A regular file fits the first size, with room to see its end; a
+    // pipe doubles it as it fills.
     struct stat info {};
-    std::size_t size = 1 << 16;
+    std::size_t room = 1 << 16;
     if (fstat(fileno(in), &info) == 0 && S_ISREG(info.st_mode)) {
-        size += static_cast<std::size_t>(info.st_size);
+        room += static_cast<std::size_t>(info.st_size);
     }
-    std::string data(size, '\0');
+    std::string data;
     std::size_t used = 0;
-    while (const std::size_t got = std::fread(data.data() + used, 1, data.size() - used, in)) {
-        used += got;
-        if (used == data.size()) data.resize(2 * data.size());
+    for (bool full = true; full; room *= 2) {
+        data.resize_and_overwrite(room, [&](char* bytes, std::size_t size) {
+            used += std::fread(bytes + used, 1, size - used, in);
+            full = used == size;
+            return used;
+        });
     }
     const bool failed = std::ferror(in);
     const int readErrno = errno;
@@ -142,7 +147,6 @@ std::optional<std::string> ReadInput(const std::string& file, std::string& error
         error = std::strerror(readErrno);
         return std::nullopt;
     }
-    data.resize(used);
     return data;
 }
 
@@ -167,9 +171,15 @@ std::string Insert(const Command& command, std::string& data) {
     return text;
 }
 
+// One write for the whole output where the system takes it.
 bool WriteOutput(std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-           std::fflush(stdout) == 0;
+    while (!bytes.empty()) {
+        const ssize_t wrote = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
 }
 
 } // namespace
