@@ -128,7 +128,7 @@ void TForm1::ToolButton2Click() {
 void TForm1::ToolButton3Click() {
     TStringList lines;
     if (!LoadChosenFile(lines)) return;
-    const std::string text = lines.Text();
+    const std::string& text = lines.Text();
     Form2->Code1.SetChecked(false);
     Form2->Code2.SetChecked(false);
     Form2->Code3.SetChecked(false);

@@ -10,6 +10,10 @@ RefhostOptions ParseRefhostOptions(const std::vector<std::string>& params) {
             options.startAddon = true;
             continue;
         }
+        if (name == "--log-only") {
+            options.logOnly = true;
+            continue;
+        }
         if (i + 1 >= params.size()) break;
         const std::string& value = params[i + 1];
         if (name == "--ini") {

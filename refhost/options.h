@@ -15,6 +15,7 @@ struct RefhostOptions {
     std::vector<std::string> longText;
     std::string addonPath; // empty: quenhal.exe beside the executable
     bool startAddon = false;
+    bool logOnly = false; // hand-overs are logged, not inserted
 
     bool Omits(std::string_view cls) const { return Has(omit, cls); }
     bool HasLongText(std::string_view cls) const { return Has(longText, cls); }

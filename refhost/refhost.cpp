@@ -292,7 +292,8 @@ LRESULT Host_OnMorvaneText(const Host& host, HWND wnd, WPARAM mode, LPARAM size)
     const HandOver handOver = ReadBlock(wnd, size);
     LogHandOver(host, mode, size, handOver);
     // Mode 1 inserts at the cursor; this host knows no other mode.
-    if (mode == 1 && !handOver.error) Edit_ReplaceSel(host.edit, handOver.text.c_str());
+    if (mode == 1 && !handOver.error && !host.options.logOnly)
+        Edit_ReplaceSel(host.edit, handOver.text.c_str());
     return 0;
 }
 

@@ -13,6 +13,8 @@
 //   --addon PATH        the add-on that the Tools menu entry starts (default:
 //                       quenhal.exe beside refhost.exe), with "/w=<main window>"
 //   --start-addon       start the add-on at once, as the Tools menu would
+//   --log-only          log hand-overs without inserting them into the
+//                       document (for texts too large for an edit control)
 //
 // Log record, one per hand-over, appended in binary:
 //   "mode=<wParam> lparam=<lParam> len=<n>\n" followed by the n bytes read

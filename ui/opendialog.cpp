@@ -22,7 +22,9 @@ bool TOpenDialog::Execute() {
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
     const BOOL chosen = GetOpenFileNameA(&dialog);
     owner_.Application().RedrawControls();
-    if (!chosen) return false;
+    // Ended because the program is ending (the system's dialog may then
+    // return the name it still shows): the user chose nothing.
+    if (!chosen || owner_.Application().Terminated()) return false;
     FileName = file.data();
     return true;
 }

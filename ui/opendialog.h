@@ -14,7 +14,7 @@ class TOpenDialog {
     std::string InitialDir;
     std::string FileName;
 
-    // False when the user cancels.
+    // False when the user cancels, or when the program ends meanwhile.
     bool Execute();
 
   private:

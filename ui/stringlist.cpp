@@ -3,7 +3,6 @@
 #include "jconvert/filetext.h"
 #include "ui/window.h"
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
@@ -25,6 +24,12 @@ using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
 
 std::string ReadAll(HANDLE file, const std::string& fileName) {
     std::string bytes;
+    // Room for the whole file at once: growing by doubling would hold up
+    // to twice its size.
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) &&
+        static_cast<unsigned long long>(size.QuadPart) < bytes.max_size())
+        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     char chunk[65536];
     DWORD got = 0;
     do {
@@ -41,18 +46,5 @@ void TStringList::LoadFromFile(const std::string& fileName) {
     const UniqueFile file{CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.get() == INVALID_HANDLE_VALUE) Fail("ファイル %s は開けません", fileName);
-    const std::string text = TextFromFileBytes(ReadAll(file.get(), fileName));
-    Strings.clear();
-    // The file step has put CR LF after every line, the last one included.
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find("\r\n", start), text.size());
-        Strings.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-}
-
-std::string TStringList::Text() const {
-    std::string text;
-    for (const auto& line : Strings) text.append(line).append("\r\n");
-    return text;
+    text_ = TextFromFileBytes(ReadAll(file.get(), fileName));
 }

@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <atomic>
 #include <cstdio>
@@ -146,6 +147,14 @@ Process Process::StartCommandLine(const std::string& exe, const std::string& com
     ResumeThread(pi.hThread);
     CloseHandle(pi.hThread);
     return p;
+}
+
+std::optional<std::size_t> Process::PeakMemory() const {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!process_ || !K32GetProcessMemoryInfo(process_.get(), &counters, sizeof counters))
+        return std::nullopt;
+    return counters.PeakWorkingSetSize;
 }
 
 Process Process::Open(DWORD pid) {

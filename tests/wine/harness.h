@@ -66,6 +66,8 @@ class Process {
     std::optional<DWORD> WaitExit(Ms timeout = kTimeout) const;
     // Ends the program and the programs it started.
     void Kill();
+    // The most memory it has held at once (its peak working set), while it runs.
+    std::optional<std::size_t> PeakMemory() const;
 
   private:
     UniqueHandle process_;

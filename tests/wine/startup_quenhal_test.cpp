@@ -92,6 +92,7 @@ TEST(Startup, ServesTheHostOrWarns) {
         {"", true, true},                               // no switch: the foreground host
         {"/w=0", true, true},
         {"/w=abc /w=" + edit, true, true}, // a match without digits: no switch
+        {"/w=-" + h, false, true},         // a minus sign is skipped like a letter
         {"", false, false},
         {"/w=" + edit, true, false}, // a window of another class; no second try
         {"/w=" + noWindow, true, false},
