@@ -1,6 +1,7 @@
 #!/bin/bash
 # The native tests: the portable code built and tested plainly, then under
-# ASan + UBSan, then bounded runs of the fuzz targets on copies of their seeds.
+# ASan + UBSan, then short bounded runs of the fuzz targets on copies of their
+# seeds (scripts/fuzz.sh runs them at length).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=2 # the build machines are shared
@@ -16,17 +17,22 @@ for preset in native asan; do
   ctest --test-dir "build/$preset" --output-on-failure -j"$jobs" "${skip[@]}"
 done
 
-echo "== fuzz: jconvert_fuzz for 50 seconds, jconvert_fastpath_fuzz for 30"
+echo "== fuzz: short bounded runs of each target on a copy of its seeds"
 cmake --preset fuzz
-cmake --build --preset fuzz -j"$jobs" --target jconvert_fuzz jconvert_fastpath_fuzz
-corpus=$(mktemp -d)
-fastpath=$(mktemp -d)
-trap 'rm -rf "$corpus" "$fastpath"' EXIT
-cp tests/fuzz/corpus/* "$corpus/"
-cp tests/fuzz/corpus/* "$fastpath/"
-# A crashing input is kept in build/fuzz/ to be replayed.
-build/fuzz/tests/fuzz/jconvert_fuzz -max_total_time=50 -print_final_stats=1 \
-  -artifact_prefix=build/fuzz/ "$corpus"
+targets=(jconvert_fuzz jconvert_fastpath_fuzz startup_fuzz ini_fuzz)
+cmake --build --preset fuzz -j"$jobs" --target "${targets[@]}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fuzz() { # target seconds seeds
+  mkdir "$work/$1"
+  cp "$3"/* "$work/$1/"
+  echo "-- $1 for $2 s"
+  # A crashing input is kept in build/fuzz/ to be replayed.
+  build/fuzz/tests/fuzz/"$1" -max_total_time="$2" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/ "$work/$1"
+}
+fuzz jconvert_fuzz 50 tests/fuzz/corpus
 # The bulk paths against the byte-by-byte reference, from the same seeds.
-build/fuzz/tests/fuzz/jconvert_fastpath_fuzz -max_total_time=30 -print_final_stats=1 \
-  -artifact_prefix=build/fuzz/ "$fastpath"
+fuzz jconvert_fastpath_fuzz 20 tests/fuzz/corpus
+fuzz startup_fuzz 10 tests/fuzz/corpus-startup
+fuzz ini_fuzz 10 tests/fuzz/corpus-ini
