@@ -22,8 +22,9 @@ inline bool InRange(std::uint8_t b, std::uint8_t low, std::uint8_t high) {
 }
 
 // Output of one conversion, sized once for the converter's worst case and
-// left uninitialised: only the bytes written are ever touched, so a generous
-// bound costs address space rather than memory. The bulk paths store whole
+// left uninitialised: besides the string's terminator, only the bytes
+// written are ever touched, so a generous bound costs address space rather
+// than memory. The bulk paths store whole
 // blocks through Room() and then keep only the bytes they mean.
 class ByteWriter {
   public:
