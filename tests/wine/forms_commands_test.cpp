@@ -57,13 +57,12 @@ Form2 OpenForm2(const Scene& scene, const std::string& path) {
 // Whether the button's image shows on the screen: some pixel near its centre
 // is not the bare button face.
 bool ButtonDrawn(const Scene& scene, int index) {
-    const auto item = harness::ToolbarItemRect(scene.Bar(), index);
-    if (!item) return false;
-    const POINT centre = harness::ToScreen(
-        scene.Bar(), {(item->left + item->right) / 2, (item->top + item->bottom) / 2});
+    const auto centre = scene.ButtonCentre(index);
+    if (!centre) return false;
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {
-            if (harness::ScreenPixel({centre.x + dx, centre.y + dy}) != GetSysColor(COLOR_BTNFACE))
+            if (harness::ScreenPixel({centre->x + dx, centre->y + dy}) !=
+                GetSysColor(COLOR_BTNFACE))
                 return true;
         }
     }
