@@ -1,5 +1,5 @@
 // jconv: shows what the add-on would do to a file, on the command line.
-#include "filetext.h"
+#include "insert_text.h"
 #include "jconvert.h"
 
 #include <cerrno>
@@ -50,11 +50,18 @@ std::optional<int> CodeFromName(std::string_view name) {
     return std::nullopt;
 }
 
+SourceEncoding SourceFromCode(int code) {
+    if (code == CodeJisNew) return SourceEncoding::Jis;
+    if (code == CodeEuc) return SourceEncoding::EucJp;
+    return SourceEncoding::ShiftJis;
+}
+
 enum class Action { Help, Detect, Convert, Insert };
 
 struct Command {
     Action action = Action::Help;
-    std::optional<int> from, to, as;
+    std::optional<int> from, to;
+    std::optional<SourceEncoding> as;
     std::string file = "-";
 };
 
@@ -101,7 +108,9 @@ Command ParseCommand(const std::vector<std::string_view>& args) {
         } else if (isOption && command.action == Action::Convert && arg == "--from") {
             ReadCodeOption(args, i, command.from);
         } else if (isOption && command.action == Action::Insert && arg == "--as") {
-            ReadCodeOption(args, i, command.as);
+            std::optional<int> code;
+            ReadCodeOption(args, i, code);
+            command.as = SourceFromCode(*code);
         } else if (isOption) {
             throw UsageError{"unknown option '" + std::string(arg) + "' for " +
                              std::string(args[0])};
@@ -160,17 +169,6 @@ std::string Convert(const Command& command, std::string_view text) {
     }
 }
 
-// The insert commands: the file step, then Shift_JIS from the detected code,
-// or from the code the user chose.
-std::string Insert(const Command& command, std::string& data) {
-    std::string text = TextFromFileBytes(data);
-    std::string().swap(data); // frees the file's bytes before the conversion
-    if (!command.as) return ConvertCode(text, CodeSjis);
-    if (*command.as == CodeJisNew) return JisToSjis(text);
-    if (*command.as == CodeEuc) return EucToSjis(text);
-    return text;
-}
-
 // One write for the whole output where the system takes it.
 bool WriteOutput(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -209,7 +207,7 @@ int main(int argc, char** argv) {
     switch (command.action) {
     case Action::Detect: output = std::string(CodeName(DetectCode(*data))) + "\n"; break;
     case Action::Convert: output = Convert(command, *data); break;
-    default: output = Insert(command, *data); break;
+    default: output = InsertText(std::move(*data), command.as); break;
     }
     if (!WriteOutput(output)) {
         std::fprintf(stderr, "jconv: cannot write the output: %s\n", std::strerror(errno));
