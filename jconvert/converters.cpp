@@ -1,21 +1,15 @@
 // Text converters between JIS, EUC-JP and Shift_JIS, and ConvertCode.
 //
-// Each converter is one loop of steps, a step taking one unit of text (a
-// byte, a pair, a katakana, an escape sequence). With Fast set, the loop
-// first hands whole blocks to a bulk path (7-bit text, pairs, and the
-// escape sequences between them) and takes a step only where the bulk path
-// stops; without it, the loop is the plain byte-by-byte reference that the
-// fast form must match.
+// Each converter is one loop of steps (RunSteps in bytes.h), whose bulk
+// path takes 7-bit text, pairs and the escape sequences between them.
 #include "bulk.h"
 #include "bytes.h"
 #include "jconvert.h"
 #include "reference.h"
 
-#include <algorithm>
-
-using jconvert_internal::BlockSize;
 using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;
+using jconvert_internal::WriteOutput;
 using jconvert_internal::EnterDoubleByte;
 using jconvert_internal::EscByte;
 using jconvert_internal::EucToJisBulk;
@@ -25,7 +19,7 @@ using jconvert_internal::JisMode;
 using jconvert_internal::JisToEucBulk;
 using jconvert_internal::JisToSjisBulk;
 using jconvert_internal::LeaveDoubleByte;
-using jconvert_internal::RunLimit;
+using jconvert_internal::RunSteps;
 using jconvert_internal::SjisToEucBulk;
 using jconvert_internal::SjisToJisBulk;
 
@@ -33,28 +27,6 @@ namespace {
 
 bool IsHalfWidthKana(std::uint8_t b) {
     return InRange(b, 0xA1, 0xDF);
-}
-
-// Hands the text from pos on (at most RunLimit bytes) to bulk(src, len, dst,
-// written), which returns how many bytes it took and sets how many it wrote,
-// at most Growth for each byte it looked at, plus a block of stores beyond.
-// Moves pos and the output past them; returns false when it took nothing.
-// After that the steps go on for a block's length before the bulk path is
-// tried again (resume), so that text where it would stop every few bytes,
-// such as runs of katakana, costs little more than the steps alone.
-template <std::size_t Growth, typename Bulk>
-bool RunBulk(std::string_view text, std::size_t& pos, std::size_t& resume, ByteWriter& out,
-             Bulk bulk) {
-    if (pos < resume) return false;
-    const std::size_t len = std::min(text.size() - pos, RunLimit);
-    // What it writes is part of the output, so it fits in what is left.
-    char* dst = out.Room(std::min(Growth * len, out.Left()) + BlockSize);
-    std::size_t written = 0;
-    const std::size_t taken = bulk(text.data() + pos, len, dst, written);
-    out.Advance(written);
-    pos += taken;
-    if (taken == 0) resume = pos + BlockSize;
-    return taken > 0;
 }
 
 // Consumes the escape sequence at pos (ESC, selector, final byte) and
@@ -88,28 +60,23 @@ JisMode ReadEscape(std::string_view text, std::size_t& pos, JisMode mode) {
 // of the text in the wrong mode.
 template <bool Fast, auto BulkPath, typename ReadDoubleByte>
 std::string ReadJis(std::string_view text, std::uint64_t worstCase, ReadDoubleByte readDoubleByte) {
-    ByteWriter out(worstCase);
-    JisMode mode = JisMode::SingleByte;
-    std::size_t pos = 0;
-    std::size_t resume = 0;
-    while (pos < text.size()) {
-        if constexpr (Fast) {
-            if (RunBulk<1>(
-                    text, pos, resume, out,
-                    [&mode](const char* src, std::size_t len, char* dst, std::size_t& written) {
-                        return BulkPath(src, len, dst, written, mode);
-                    }))
-                continue;
-        }
-        if (ByteAt(text, pos) == EscByte) {
-            mode = ReadEscape(text, pos, mode);
-        } else if (mode == JisMode::SingleByte) {
-            out.Put(ByteAt(text, pos++));
-        } else {
-            readDoubleByte(out, pos);
-        }
-    }
-    return out.Finish();
+    return WriteOutput(worstCase, [&](ByteWriter& out) {
+        JisMode mode = JisMode::SingleByte;
+        RunSteps<Fast, 1>(
+            text, out,
+            [&mode](const char* src, std::size_t len, char* dst, std::size_t& written) {
+                return BulkPath(src, len, dst, written, mode);
+            },
+            [&](ByteWriter& out, std::size_t& pos) {
+                if (ByteAt(text, pos) == EscByte) {
+                    mode = ReadEscape(text, pos, mode);
+                } else if (mode == JisMode::SingleByte) {
+                    out.Put(ByteAt(text, pos++));
+                } else {
+                    readDoubleByte(out, pos);
+                }
+            });
+    });
 }
 
 // Both JIS writers: 7-bit bytes are written in single-byte mode, and
@@ -120,30 +87,25 @@ std::string ReadJis(std::string_view text, std::uint64_t worstCase, ReadDoubleBy
 template <bool Fast, auto BulkPath, typename WriteDoubleByte>
 std::string WriteJis(std::string_view text, std::uint64_t worstCase,
                      WriteDoubleByte writeDoubleByte) {
-    ByteWriter out(worstCase);
-    JisMode mode = JisMode::SingleByte;
-    std::size_t pos = 0;
-    std::size_t resume = 0;
-    while (pos < text.size()) {
-        if constexpr (Fast) {
-            if (RunBulk<5>(
-                    text, pos, resume, out,
-                    [&mode](const char* src, std::size_t len, char* dst, std::size_t& written) {
-                        return BulkPath(src, len, dst, written, mode);
-                    }))
-                continue;
-        }
-        if (ByteAt(text, pos) < 0x80) {
-            if (mode == JisMode::DoubleByte) out.Put(LeaveDoubleByte);
-            mode = JisMode::SingleByte;
-            out.Put(ByteAt(text, pos++));
-        } else {
-            if (mode == JisMode::SingleByte) out.Put(EnterDoubleByte);
-            mode = JisMode::DoubleByte;
-            writeDoubleByte(out, pos);
-        }
-    }
-    return out.Finish();
+    return WriteOutput(worstCase, [&](ByteWriter& out) {
+        JisMode mode = JisMode::SingleByte;
+        RunSteps<Fast, 5>(
+            text, out,
+            [&mode](const char* src, std::size_t len, char* dst, std::size_t& written) {
+                return BulkPath(src, len, dst, written, mode);
+            },
+            [&](ByteWriter& out, std::size_t& pos) {
+                if (ByteAt(text, pos) < 0x80) {
+                    if (mode == JisMode::DoubleByte) out.Put(LeaveDoubleByte);
+                    mode = JisMode::SingleByte;
+                    out.Put(ByteAt(text, pos++));
+                } else {
+                    if (mode == JisMode::SingleByte) out.Put(EnterDoubleByte);
+                    mode = JisMode::DoubleByte;
+                    writeDoubleByte(out, pos);
+                }
+            });
+    });
 }
 
 // EucToSjis and SjisToEuc: 7-bit bytes are copied, convertOther converts
@@ -152,28 +114,24 @@ std::string WriteJis(std::string_view text, std::uint64_t worstCase,
 template <bool Fast, auto BulkPath, typename ConvertOther>
 std::string ConvertEucSjis(std::string_view text, std::uint64_t worstCase,
                            ConvertOther convertOther) {
-    ByteWriter out(worstCase);
-    std::size_t pos = 0;
-    std::size_t resume = 0;
-    while (pos < text.size()) {
-        if constexpr (Fast) {
+    return WriteOutput(worstCase, [&](ByteWriter& out) {
+        RunSteps<Fast, 1>(
+            text, out,
             // Output and input keep in step here, byte for byte.
-            const auto bulk = [](const char* src, std::size_t len, char* dst,
-                                 std::size_t& written) {
+            [](const char* src, std::size_t len, char* dst, std::size_t& written) {
                 written = BulkPath(src, len, dst);
                 return written;
-            };
-            if (RunBulk<1>(text, pos, resume, out, bulk)) continue;
-        }
-        const std::uint8_t b = ByteAt(text, pos);
-        if (b < 0x80) {
-            out.Put(b);
-            ++pos;
-        } else {
-            convertOther(out, pos);
-        }
-    }
-    return out.Finish();
+            },
+            [&](ByteWriter& out, std::size_t& pos) {
+                const std::uint8_t b = ByteAt(text, pos);
+                if (b < 0x80) {
+                    out.Put(b);
+                    ++pos;
+                } else {
+                    convertOther(out, pos);
+                }
+            });
+    });
 }
 
 // Worst-case growth, from which each output is sized once (n input bytes):
