@@ -1,5 +1,6 @@
-#include "startup_logic.h"
+#include "app/startup_logic.h"
 
+#include "jconvert/lead_byte.h"
 #include "warning_request.h"
 
 namespace {
@@ -7,10 +8,6 @@ namespace {
 // The byte at i, or 0 past the end, as the toolkit reads a C string.
 unsigned char ByteAt(std::string_view s, std::size_t i) {
     return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-}
-
-bool IsSjisLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
 } // namespace
@@ -42,8 +39,8 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
     }
 }
 
-std::int32_t SwitchNumber(const std::vector<std::string>& params, std::string_view prefix,
-                          LowerCaseFn lowerCase) {
+std::uint64_t SwitchNumber(const std::vector<std::string>& params, std::string_view prefix,
+                           LowerCaseFn lowerCase) {
     std::string lowerPrefix(prefix);
     lowerCase(lowerPrefix);
     for (std::size_t p = 1; p < params.size(); ++p) {
@@ -54,9 +51,9 @@ std::int32_t SwitchNumber(const std::vector<std::string>& params, std::string_vi
         if (!lowerParam.starts_with(lowerPrefix)) continue;
 
         // The first match decides, even when it holds no digit.
-        std::int32_t value = 0;
+        std::uint64_t value = 0;
         bool anyDigit = false;
-        for (char c : std::string_view(param).substr(prefix.size(), 8)) {
+        for (char c : std::string_view(param).substr(prefix.size(), SwitchDigitLimit)) {
             if (c < '0' || c > '9') continue;
             value = value * 10 + (c - '0');
             anyDigit = true;
@@ -81,18 +78,6 @@ std::string ExeBaseName(std::string_view path) {
         name = name.substr(0, dot);
     }
     return std::string(name);
-}
-
-std::uint32_t HandleNumber(std::uintptr_t handle) {
-    return static_cast<std::uint32_t>(handle);
-}
-
-std::string MutexName(std::string_view exeBaseName, std::uint32_t window) {
-    return "Morvane_ToolBar_Application_" + std::string(exeBaseName) + "_" + std::to_string(window);
-}
-
-std::string MapName(std::uint32_t window) {
-    return "Morvane_Map_" + std::to_string(window);
 }
 
 std::string WarningText() {

@@ -1,7 +1,6 @@
 // The add-on's start-up rules that need no Windows: splitting the command
-// line, reading the "/w=" switch, the executable's base name, the names of
-// the kernel objects shared with other processes, and the warning text.
-// Texts are bytes in the system code page (Shift_JIS).
+// line, reading the "/w=" switch, the executable's base name and the
+// warning text. Texts are bytes in the system code page (Shift_JIS).
 #pragma once
 
 #include <cstdint>
@@ -18,21 +17,21 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // this is CharLowerBuffA, so that the system's locale decides.
 using LowerCaseFn = void (*)(std::string& bytes);
 
+// Bytes after the prefix that are looked at: the digits of any 32-bit
+// window handle (4294967295).
+inline constexpr std::size_t SwitchDigitLimit = 10;
+
 // GetSwitchNumber on already split parameters: the number after the first
 // parameter (from element 1 on) that starts with prefix and is longer than
-// it, built from the ASCII digits among the next 8 bytes; 0 if none.
-std::int32_t SwitchNumber(const std::vector<std::string>& params, std::string_view prefix,
-                          LowerCaseFn lowerCase);
+// it, built from the ASCII digits among the next SwitchDigitLimit bytes
+// (other bytes are skipped); 0 if none. It may exceed 32 bits, and then
+// names no window.
+std::uint64_t SwitchNumber(const std::vector<std::string>& params, std::string_view prefix,
+                           LowerCaseFn lowerCase);
 
 // The file name after the last "\" or ":" of path, without its last
 // extension; a Shift_JIS double-byte character's second byte is no separator.
 std::string ExeBaseName(std::string_view path);
-
-// A window handle's number in kernel object names: its low 32 bits, unsigned.
-std::uint32_t HandleNumber(std::uintptr_t handle);
-
-std::string MutexName(std::string_view exeBaseName, std::uint32_t window);
-std::string MapName(std::uint32_t window);
 
 // The box shown when no host window is found, in Shift_JIS.
 std::string WarningText();

@@ -5,11 +5,11 @@
 //
 // DIR holds the corpora that scripts/bench.sh makes; --only keeps the rows
 // whose operation or input contains TEXT.
-#include "libconv.h"
-#include "process.h"
+#include "bench/libconv.h"
+#include "bench/process.h"
 
-#include "filetext.h"
-#include "jconvert.h"
+#include "jconvert/filetext.h"
+#include "jconvert/jconvert.h"
 
 #include <malloc.h>
 #ifdef __SSE2__

@@ -1,4 +1,4 @@
-#include "libconv.h"
+#include "bench/libconv.h"
 
 #include <cerrno>
 #include <stdexcept>

@@ -63,7 +63,7 @@ std::uint32_t Colour(char c, const Palette& palette) {
 
 } // namespace
 
-void AddButtonImages(TImageList& list, ButtonLook look) {
+void AddButtonImages(ImageList& list, ButtonLook look) {
     const Palette& palette = look == ButtonLook::Hot ? Oranges : Greys;
     for (const Picture* picture : {&Plus, &PlusBeforeShadow, &PlusWithHand, &Cross}) {
         std::vector<std::uint32_t> pixels;

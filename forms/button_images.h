@@ -7,4 +7,4 @@
 
 enum class ButtonLook { Normal, Hot };
 
-void AddButtonImages(TImageList& list, ButtonLook look);
+void AddButtonImages(ImageList& list, ButtonLook look);

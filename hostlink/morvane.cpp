@@ -1,27 +1,19 @@
-#include "morvane.h"
+#include "hostlink/morvane.h"
 
-#include "startup_logic.h"
-#include "win_handles.h"
+#include "win32/handles.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr char MainFormClass[] = "TMorvaneMainForm";
-
-HWND ForegroundMorvaneWindow() {
-    HWND foreground = GetForegroundWindow();
-    return IsMorvaneWindow(foreground) ? foreground : nullptr;
-}
-
 std::string ChildText(HWND wnd, const char* className) {
     if (!IsMorvaneWindow(wnd)) return {};
     HWND child = FindWindowExA(wnd, nullptr, className, nullptr);
     if (!child) return {};
-    char text[256] = {};
+    char text[MorvaneChildTextLimit + 1] = {};
     SendMessageA(child, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    text[sizeof text - 1] = 0; // whatever the peer wrote, 255 bytes at most
+    text[MorvaneChildTextLimit] = 0; // whatever the peer wrote
     return text;
 }
 
@@ -34,37 +26,41 @@ SIZE_T ViewSize(const void* view) {
 
 } // namespace
 
-// Settled before main, as the unit's start-up.
-HWND MorvaneWindow = ForegroundMorvaneWindow();
-
 bool IsMorvaneWindow(HWND wnd) {
     if (!wnd) return false;
     char name[256];
     const int length = GetClassNameA(wnd, name, sizeof name);
-    return length > 0 && std::string_view(name, length) == MainFormClass;
+    return length > 0 && std::string_view(name, length) == MorvaneMainWindowClass;
 }
 
-int QueryMorvaneState(HWND wnd) {
-    if (!IsMorvaneWindow(wnd)) return 0;
-    const auto answer = static_cast<std::int32_t>(SendMessageA(wnd, WM_MORVANE_STATE, 0, 0));
-    // The host's answers 1..10, in order.
-    constexpr int states[] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 4};
-    return answer >= 1 && answer <= 10 ? states[answer - 1] : 1;
+HWND ForegroundMorvaneWindow() {
+    HWND foreground = GetForegroundWindow();
+    return IsMorvaneWindow(foreground) ? foreground : nullptr;
+}
+
+HWND WindowFromNumber(std::uint32_t number) {
+    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(number)));
+}
+
+HostState QueryMorvaneState(HWND wnd) {
+    if (!IsMorvaneWindow(wnd)) return HostState::NotHost;
+    return HostStateFromAnswer(
+        static_cast<std::int32_t>(SendMessageA(wnd, WM_MORVANE_STATE, 0, 0)));
 }
 
 std::string GetMorvaneExeName(HWND wnd) {
-    return ChildText(wnd, "TMorvaneExeName");
+    return ChildText(wnd, MorvaneExeNameClass);
 }
 
 std::string GetMorvaneIniFilePath(HWND wnd) {
-    return ChildText(wnd, "TMorvaneIniFilePath");
+    return ChildText(wnd, MorvaneIniFilePathClass);
 }
 
 HWND FindMorvaneToolbar(HWND wnd) {
     // With no parent FindWindowExA would search the top-level windows and
     // could hand back some other program's window.
     if (!wnd) return nullptr;
-    return FindWindowExA(wnd, nullptr, "TToolbar", nullptr);
+    return FindWindowExA(wnd, nullptr, MorvaneToolbarClass, nullptr);
 }
 
 void SendMorvaneText(HWND wnd, std::string_view text, std::int32_t mode) {
@@ -93,5 +89,5 @@ void SendMorvaneText(HWND wnd, std::string_view text, std::int32_t mode) {
 }
 
 void InsertMorvaneText(HWND wnd, std::string_view text) {
-    SendMorvaneText(wnd, text, 1);
+    SendMorvaneText(wnd, text, MorvaneInsertAtCursor);
 }

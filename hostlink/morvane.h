@@ -1,9 +1,9 @@
-// The host-link unit: everything the add-on knows of the Morvane editor.
-// Host and add-on meet only through window classes, window texts, two
-// private messages and a named block of shared memory. No operation here
-// reports a failure: a window that is not the host's gives 0, an empty
-// string, or no hand-over at all.
+// The host link: the add-on's side of the host protocol (protocol.h) on
+// Win32. No operation here reports a failure: a window that is not the
+// host's gives nothing, an empty string or no hand-over at all.
 #pragma once
+
+#include "hostlink/protocol.h"
 
 #ifndef STRICT
 #define STRICT
@@ -14,17 +14,18 @@
 #include <string>
 #include <string_view>
 
-inline constexpr UINT WM_MORVANE_STATE = WM_APP + 0x194; // 0x8194
-inline constexpr UINT WM_MORVANE_TEXT = WM_APP + 0x19B;  // 0x819B
-
-// The host's main window: the foreground window at start-up if it is a host
-// main window, else 0; the start-up sequence may replace it once from "/w=".
-extern HWND MorvaneWindow;
-
 bool IsMorvaneWindow(HWND wnd);
-int QueryMorvaneState(HWND wnd); // 0 (not the host) .. 11
+// The host an add-on started without "/w=" serves: the window in the
+// foreground when it is a host main window, else none.
+HWND ForegroundMorvaneWindow();
+// The window that a handle's number names (handles are 32-bit values,
+// sign-extended on 64-bit Windows).
+HWND WindowFromNumber(std::uint32_t number);
+
+HostState QueryMorvaneState(HWND wnd);
 std::string GetMorvaneExeName(HWND wnd);
 std::string GetMorvaneIniFilePath(HWND wnd);
+// The host's toolbar, or none; wnd is not tested for being a host.
 HWND FindMorvaneToolbar(HWND wnd);
 void SendMorvaneText(HWND wnd, std::string_view text, std::int32_t mode);
 void InsertMorvaneText(HWND wnd, std::string_view text);

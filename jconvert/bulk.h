@@ -6,7 +6,7 @@
 // at a time, and pairs go by steps.
 #pragma once
 
-#include "blocks.h"
+#include "jconvert/blocks.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Byte access, output buffers and the loop shared by the jconvert sources.
 #pragma once
 
-#include "blocks.h"
-#include "jconvert.h"
+#include "jconvert/blocks.h"
+#include "jconvert/jconvert.h"
 
 #include <algorithm>
 #include <cassert>

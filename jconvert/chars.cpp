@@ -1,7 +1,7 @@
 // Character operations: JIS X 0208 pairs to and from Shift_JIS, and
 // half-width katakana widened to JIS X 0208 with their sound marks joined.
-#include "bytes.h"
-#include "jconvert.h"
+#include "jconvert/bytes.h"
+#include "jconvert/jconvert.h"
 
 using jconvert_internal::ByteAt;
 using jconvert_internal::InRange;

@@ -2,14 +2,13 @@
 //
 // Each converter is one loop of steps (RunSteps in bytes.h), whose bulk
 // path takes 7-bit text, pairs and the escape sequences between them.
-#include "bulk.h"
-#include "bytes.h"
-#include "jconvert.h"
-#include "reference.h"
+#include "jconvert/bulk.h"
+#include "jconvert/bytes.h"
+#include "jconvert/jconvert.h"
+#include "jconvert/reference.h"
 
 using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;
-using jconvert_internal::WriteOutput;
 using jconvert_internal::EnterDoubleByte;
 using jconvert_internal::EscByte;
 using jconvert_internal::EucToJisBulk;
@@ -22,6 +21,7 @@ using jconvert_internal::LeaveDoubleByte;
 using jconvert_internal::RunSteps;
 using jconvert_internal::SjisToEucBulk;
 using jconvert_internal::SjisToJisBulk;
+using jconvert_internal::WriteOutput;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Encoding detection: one forward scan where the first deciding byte wins.
-#include "blocks.h"
-#include "bytes.h"
-#include "jconvert.h"
-#include "reference.h"
+#include "jconvert/blocks.h"
+#include "jconvert/bytes.h"
+#include "jconvert/jconvert.h"
+#include "jconvert/reference.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The file step: a file's bytes to the text that the insert commands hand over.
-#include "filetext.h"
+#include "jconvert/filetext.h"
 
-#include "blocks.h"
-#include "bytes.h"
-#include "reference.h"
+#include "jconvert/blocks.h"
+#include "jconvert/bytes.h"
+#include "jconvert/reference.h"
 
 using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;

@@ -1,6 +1,6 @@
-#include "guess.h"
+#include "jconvert/guess.h"
 
-#include "bytes.h"
+#include "jconvert/bytes.h"
 
 using jconvert_internal::ByteAt;
 using jconvert_internal::InRange;

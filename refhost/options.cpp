@@ -1,4 +1,4 @@
-#include "options.h"
+#include "refhost/options.h"
 
 #include <cstdlib>
 

@@ -9,11 +9,12 @@
 #include <windowsx.h>
 #include <commctrl.h>
 
-#include "options.h"
-#include "refhost_control.h"
-#include "resource.h"
-#include "startup_logic.h"
-#include "win_handles.h"
+#include "app/startup_logic.h"
+#include "hostlink/protocol.h"
+#include "refhost/options.h"
+#include "refhost/refhost_control.h"
+#include "refhost/resource.h"
+#include "win32/handles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,21 +25,6 @@
 #include <type_traits>
 
 namespace {
-
-constexpr UINT WM_MORVANE_STATE = WM_APP + 0x194;
-constexpr UINT WM_MORVANE_TEXT = WM_APP + 0x19B;
-
-constexpr char MainFormClass[] = "TMorvaneMainForm";
-constexpr char ExeNameClass[] = "TMorvaneExeName";
-constexpr char IniFilePathClass[] = "TMorvaneIniFilePath";
-constexpr char ToolbarClass[] = "TToolbar";
-
-struct FontDeleter {
-    void operator()(HFONT font) const {
-        if (font) DeleteObject(font);
-    }
-};
-using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
 struct FileCloser {
     void operator()(std::FILE* file) const {
@@ -61,12 +47,6 @@ Host* HostOf(HWND wnd) {
     return reinterpret_cast<Host*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
 }
 
-std::string OwnExePath() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return path;
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -87,14 +67,14 @@ bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
     BaseToolbarProc = toolbar.lpfnWndProc;
     toolbar.lpfnWndProc = ToolbarProc;
     toolbar.hInstance = instance;
-    toolbar.lpszClassName = ToolbarClass;
+    toolbar.lpszClassName = MorvaneToolbarClass;
     if (!RegisterClassExA(&toolbar)) return false;
 
     // The two children that only carry a text.
     WNDCLASSA text{};
     text.lpfnWndProc = DefWindowProcA;
     text.hInstance = instance;
-    for (const char* name : {ExeNameClass, IniFilePathClass}) {
+    for (const char* name : {MorvaneExeNameClass, MorvaneIniFilePathClass}) {
         text.lpszClassName = name;
         if (!RegisterClassA(&text)) return false;
     }
@@ -105,7 +85,7 @@ bool RegisterClasses(HINSTANCE instance, WNDPROC mainProc) {
     main.hCursor = LoadCursor(nullptr, IDC_ARROW);
     main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     main.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
-    main.lpszClassName = MainFormClass;
+    main.lpszClassName = MorvaneMainWindowClass;
     return RegisterClassA(&main) != 0;
 }
 
@@ -133,8 +113,9 @@ void CreateTextChild(const Host& host, HWND parent, const char* cls, const std::
 }
 
 HWND CreateToolbar(HWND parent) {
-    HWND toolbar = CreateWindowExA(0, ToolbarClass, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT,
-                                   0, 0, 0, 0, parent, nullptr, GetWindowInstance(parent), nullptr);
+    HWND toolbar =
+        CreateWindowExA(0, MorvaneToolbarClass, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0,
+                        0, 0, parent, nullptr, GetWindowInstance(parent), nullptr);
     if (!toolbar) return nullptr;
     SendMessageA(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     TBADDBITMAP bitmap{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
@@ -176,10 +157,8 @@ struct HandOver {
 // Reads the NUL-terminated text from the block, never past lParam's size
 // nor past what the block really holds.
 HandOver ReadBlock(HWND wnd, LPARAM size) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%u", "Morvane_Map_",
-                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(wnd)));
-    const UniqueHandle block{OpenFileMappingA(FILE_MAP_READ, FALSE, name)};
+    const std::string name = MapName(HandleNumber(reinterpret_cast<std::uintptr_t>(wnd)));
+    const UniqueHandle block{OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str())};
     if (!block) return {{}, GetLastError()};
     const UniqueView view{MapViewOfFile(block.get(), FILE_MAP_READ, 0, 0, 0)};
     if (!view) return {{}, GetLastError()};
@@ -250,11 +229,11 @@ BOOL Host_OnCreate(HWND wnd, LPCREATESTRUCT) {
                                 FIXED_PITCH | FF_MODERN, "MS Gothic"));
     if (host.font) SetWindowFont(host.edit, host.font.get(), FALSE);
 
-    CreateTextChild(host, wnd, ExeNameClass, host.exePath);
-    CreateTextChild(host, wnd, IniFilePathClass,
+    CreateTextChild(host, wnd, MorvaneExeNameClass, host.exePath);
+    CreateTextChild(host, wnd, MorvaneIniFilePathClass,
                     host.options.iniPath.empty() ? DefaultIniPath(host.exePath)
                                                  : host.options.iniPath);
-    if (!host.options.Omits(ToolbarClass)) host.toolbar = CreateToolbar(wnd);
+    if (!host.options.Omits(MorvaneToolbarClass)) host.toolbar = CreateToolbar(wnd);
     return TRUE;
 }
 
@@ -291,8 +270,8 @@ LRESULT Host_OnMorvaneState(Host& host) {
 LRESULT Host_OnMorvaneText(const Host& host, HWND wnd, WPARAM mode, LPARAM size) {
     const HandOver handOver = ReadBlock(wnd, size);
     LogHandOver(host, mode, size, handOver);
-    // Mode 1 inserts at the cursor; this host knows no other mode.
-    if (mode == 1 && !handOver.error && !host.options.logOnly)
+    // This host knows no other mode.
+    if (mode == MorvaneInsertAtCursor && !handOver.error && !host.options.logOnly)
         Edit_ReplaceSel(host.edit, handOver.text.c_str());
     return 0;
 }
@@ -341,8 +320,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     host.options = ParseRefhostOptions(SplitCommandLine(GetCommandLineA()));
     host.exePath = OwnExePath();
     HWND wnd =
-        CreateWindowExA(0, MainFormClass, "Morvane - refhost", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 800, 600, nullptr, nullptr, instance, &host);
+        CreateWindowExA(0, MorvaneMainWindowClass, "Morvane - refhost", WS_OVERLAPPEDWINDOW,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, instance, &host);
     if (!wnd) return 1;
     ShowWindow(wnd, show);
     SetForegroundWindow(wnd);

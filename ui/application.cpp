@@ -1,62 +1,52 @@
 #include "ui/application.h"
 
+#include "ui/form.h"
 #include "ui/ui_logic.h"
+#include "win32/handles.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
-
-constexpr char ApplicationClass[] = "TApplication";
-
-std::string OwnExePath() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return path;
-}
-
+constexpr char ApplicationClass[] = "QuenhalApplication";
 } // namespace
 
-TApplication::~TApplication() {
-    // Later forms may refer to earlier ones: take them down newest first.
-    while (!forms_.empty()) forms_.pop_back();
-}
-
-void TApplication::Initialize() {
+Application::Application() : title_(ApplicationTitle(OwnExePath())) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    title_ = ApplicationTitle(OwnExePath());
-    // It stands for the program and owns the forms; it never shows.
-    RegisterObjectClass(ApplicationClass, ObjectWindowProc<TApplication>);
+    // It stands for the program and owns the forms' windows; it never shows.
+    RegisterObjectClass(ApplicationClass, ObjectWindowProc<Application>);
     // No caption or frame: the system would add WS_EX_WINDOWEDGE to whatever
     // extended style the start-up gives it.
     handle_.reset(CreateWindowExA(0, ApplicationClass, title_.c_str(), WS_POPUP, 0, 0, 0, 0,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), this));
 }
 
-void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-    TForm& created = *form;
-    forms_.push_back(std::move(form));
-    if (!mainForm_) mainForm_ = &created;
-    RunEvent([&] {
-        if (created.OnCreate) created.OnCreate();
-    });
+void Application::AddForm(Form& form) {
+    forms_.push_back(&form);
 }
 
-void TApplication::Run() {
-    if (ShowMainForm && mainForm_) mainForm_->Show();
+void Application::RemoveForm(Form& form) {
+    std::erase(forms_, &form);
+    if (mainForm_ == &form) mainForm_ = nullptr;
+    if (ModalForm == &form) ModalForm = nullptr;
+}
+
+void Application::Run(Form& mainForm) {
+    mainForm_ = &mainForm;
     while (!terminated_) HandleMessage();
 }
 
-void TApplication::Terminate() {
+void Application::Terminate() {
     terminated_ = true;
     // Wakes whichever loop is waiting, a system dialog's included.
     PostQuitMessage(0);
 }
 
-void TApplication::HandleMessage() {
+void Application::HandleMessage() {
     MSG msg;
     if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
         terminated_ = true;
@@ -70,7 +60,7 @@ void TApplication::HandleMessage() {
     DispatchMessageA(&msg);
 }
 
-int TApplication::MessageBox(const char* text, const char* caption, UINT flags) {
+int Application::MessageBox(const char* text, const char* caption, UINT flags) {
     const int result = ::MessageBoxA(Handle(), text, caption, flags);
     RedrawControls();
     return result;
@@ -78,11 +68,11 @@ int TApplication::MessageBox(const char* text, const char* caption, UINT flags) 
 
 // Wine repaints a host window that comes back into view from its own copy,
 // without asking a child window of another process to paint itself.
-void TApplication::RedrawControls() {
-    for (const auto& form : forms_) form->RedrawControls();
+void Application::RedrawControls() {
+    for (Form* form : forms_) form->RedrawControls();
 }
 
-void TApplication::RunEvent(const std::function<void()>& handler) {
+void Application::RunEvent(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
@@ -90,19 +80,19 @@ void TApplication::RunEvent(const std::function<void()>& handler) {
     }
 }
 
-void TApplication::ShowException(const char* message) {
+void Application::ShowException(const char* message) {
     MessageBox(ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
 // Closing the program's window closes the main form, which ends the program.
-void TApplication::OnClose(HWND) {
+void Application::OnClose(HWND) {
     if (mainForm_)
         mainForm_->Close();
     else
         Terminate();
 }
 
-LRESULT TApplication::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Application::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) { HANDLE_MSG(wnd, WM_CLOSE, OnClose); }
     return DefWindowProcA(wnd, msg, wParam, lParam);
 }

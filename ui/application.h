@@ -1,41 +1,31 @@
-// The application object: the hidden application window, the forms it owns,
-// the message loop with its OnMessage filter, and the standard error box for
-// an exception that escapes an event handler.
+// The application object: the program's hidden window, the message loop
+// with its filter, and the standard error box for an exception that escapes
+// an event handler. Forms register with it while they live.
 #pragma once
 
-#include "ui/form.h"
 #include "ui/window.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-class TApplication {
-  public:
-    TApplication() = default;
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
-    ~TApplication();
+class Form;
 
-    // Creates the hidden application window; common controls are readied.
-    void Initialize();
+class Application {
+  public:
+    // Readies the common controls and makes the hidden application window,
+    // titled after the program file.
+    Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
     HWND Handle() const { return handle_.get(); }
     const std::string& Title() const { return title_; }
 
-    bool ShowMainForm = true;
-
-    // The first form created is the main form. reference is set before the
-    // form's OnCreate runs.
-    template <class T> void CreateForm(T*& reference) {
-        auto form = std::make_unique<T>(*this);
-        reference = form.get();
-        AdoptForm(std::move(form));
-    }
-    TForm* MainForm() const { return mainForm_; }
-
-    // Runs the message loop until Terminate or until the main form closes.
-    void Run();
+    // Runs the message loop until Terminate or until mainForm closes. The
+    // main form is not shown by this.
+    void Run(Form& mainForm);
+    Form* MainForm() const { return mainForm_; }
     void Terminate();
     bool Terminated() const { return terminated_; }
 
@@ -55,18 +45,20 @@ class TApplication {
     void RunEvent(const std::function<void()>& handler);
 
     // The form in ShowModal now, for dialog keys (Tab, arrows); or nullptr.
-    TForm* ModalForm = nullptr;
+    Form* ModalForm = nullptr;
+
+    void AddForm(Form& form);
+    void RemoveForm(Form& form);
 
     LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   private:
     void OnClose(HWND wnd);
-    void AdoptForm(std::unique_ptr<TForm> form);
     void ShowException(const char* message);
 
-    std::vector<std::unique_ptr<TForm>> forms_;
-    TForm* mainForm_ = nullptr;
-    UniqueWindow handle_;
+    std::vector<Form*> forms_;
+    Form* mainForm_ = nullptr;
     std::string title_;
+    UniqueWindow handle_;
     bool terminated_ = false;
 };

@@ -1,12 +1,12 @@
 #include "ui/button.h"
 
 #include "ui/application.h"
+#include "ui/form.h"
 
-TButton::TButton(TForm& parent, int left, int top, int width, int height, const char* caption) {
-    CreateChild(parent, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, left, top, width, height,
-                caption);
+Button::Button(Form& parent, Bounds bounds, const char* caption) {
+    CreateChild(parent, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, bounds, caption);
 }
 
-void TButton::Command(int, UINT code) {
-    if (code == BN_CLICKED && OnClick) form_->Application().RunEvent(OnClick);
+void Button::Command(int, UINT code) {
+    if (code == BN_CLICKED && OnClick) form_->App().RunEvent(OnClick);
 }

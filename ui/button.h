@@ -5,9 +5,9 @@
 
 #include <functional>
 
-class TButton : public TControl {
+class Button : public Control {
   public:
-    TButton(TForm& parent, int left, int top, int width, int height, const char* caption);
+    Button(Form& parent, Bounds bounds, const char* caption);
     std::function<void()> OnClick;
     void Command(int id, UINT code) override;
 };

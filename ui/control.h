@@ -7,14 +7,19 @@
 #endif
 #include <windows.h>
 
-class TForm;
+class Form;
 
-class TControl {
+// A control's place and size within its form's client area, in pixels.
+struct Bounds {
+    int left, top, width, height;
+};
+
+class Control {
   public:
-    TControl() = default;
-    TControl(const TControl&) = delete;
-    TControl& operator=(const TControl&) = delete;
-    virtual ~TControl();
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
 
     HWND Handle() const { return handle_; }
 
@@ -24,11 +29,11 @@ class TControl {
   protected:
     // Registers with the form; the form then hands this control the
     // notifications of its window.
-    int Register(TForm& form);
+    int Register(Form& form);
     // A child window of one of the standard classes, in the form's font.
-    void CreateChild(TForm& form, const char* className, DWORD style, int left, int top, int width,
-                     int height, const char* caption);
+    void CreateChild(Form& form, const char* className, DWORD style, Bounds bounds,
+                     const char* caption);
 
-    TForm* form_ = nullptr;
+    Form* form_ = nullptr;
     HWND handle_ = nullptr; // destroyed with its parent window
 };

@@ -13,13 +13,13 @@ namespace {
 // and Escape, which the dialog keys turn into those two, press nothing.
 constexpr int FirstControlId = 100;
 
-DWORD FormStyle(TBorderStyle border) {
-    return border == TBorderStyle::bsDialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
-                                            : WS_POPUP;
+DWORD FormStyle(FormBorder border) {
+    return border == FormBorder::Dialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+                                        : WS_POPUP;
 }
 
-DWORD FormExStyle(TBorderStyle border) {
-    return WS_EX_CONTROLPARENT | (border == TBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME : 0);
+DWORD FormExStyle(FormBorder border) {
+    return WS_EX_CONTROLPARENT | (border == FormBorder::Dialog ? WS_EX_DLGMODALFRAME : 0);
 }
 
 bool IsCheckedRadio(HWND control) {
@@ -42,70 +42,75 @@ HWND FirstFocus(HWND form) {
 
 } // namespace
 
-TForm::TForm(TApplication& application, const TFormDesign& design)
-    : application_(application), position_(design.position),
+Form::Form(Application& application, const FormDesign& design)
+    : application_(application), placement_(design.placement),
       font_(CreateFontA(-design.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                         design.fontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, design.fontName)) {
-    RegisterObjectClass(design.className, ObjectWindowProc<TForm>,
+    RegisterObjectClass(design.className, ObjectWindowProc<Form>,
                         reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    const DWORD style = FormStyle(design.borderStyle);
-    const DWORD exStyle = FormExStyle(design.borderStyle);
+    const DWORD style = FormStyle(design.border);
+    const DWORD exStyle = FormExStyle(design.border);
     RECT frame{0, 0, design.clientWidth, design.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     handle_.reset(CreateWindowExA(exStyle, design.className, design.caption, style, design.left,
                                   design.top, frame.right - frame.left, frame.bottom - frame.top,
                                   application.Handle(), nullptr, GetModuleHandleA(nullptr), this));
+    application_.AddForm(*this);
 }
 
-void TForm::Show() {
-    if (position_ == TPosition::poScreenCenter) PlaceOnScreen();
+Form::~Form() {
+    application_.RemoveForm(*this);
+}
+
+void Form::Show() {
+    if (placement_ == FormPlacement::ScreenCentre) PlaceOnScreen();
     ShowWindow(Handle(), SW_SHOW);
 }
 
-void TForm::Hide() {
+void Form::Hide() {
     ShowWindow(Handle(), SW_HIDE);
 }
 
-int TForm::ShowModal() {
+bool Form::ShowModal() {
     const HWND previous = GetForegroundWindow();
-    TForm* const outer = application_.ModalForm;
+    Form* const outer = application_.ModalForm;
     application_.ModalForm = this;
     modal_ = true;
-    modalResult_ = 0;
+    closed_ = false;
     Show();
     SetForegroundWindow(Handle());
     if (const HWND focus = FirstFocus(Handle())) SetFocus(focus);
-    while (modalResult_ == 0 && !application_.Terminated()) application_.HandleMessage();
+    while (!closed_ && !application_.Terminated()) application_.HandleMessage();
     Hide();
     modal_ = false;
     application_.ModalForm = outer;
     application_.RedrawControls();
     // Give the activation back, usually to the host whose toolbar was clicked.
     if (IsWindow(previous)) SetForegroundWindow(previous);
-    return modalResult_;
+    return closed_ && !application_.Terminated();
 }
 
-void TForm::Close() {
+void Form::Close() {
     if (modal_)
-        modalResult_ = mrCancel;
+        closed_ = true;
     else if (application_.MainForm() == this)
         application_.Terminate();
     else
         Hide();
 }
 
-int TForm::AddControl(TControl& control) {
+int Form::AddControl(Control& control) {
     controls_.push_back(&control);
     return FirstControlId + static_cast<int>(controls_.size()) - 1;
 }
 
-void TForm::RemoveControl(TControl& control) {
-    std::replace(controls_.begin(), controls_.end(), &control, static_cast<TControl*>(nullptr));
+void Form::RemoveControl(Control& control) {
+    std::replace(controls_.begin(), controls_.end(), &control, static_cast<Control*>(nullptr));
 }
 
-void TForm::RedrawControls() {
-    for (const TControl* control : controls_) {
+void Form::RedrawControls() {
+    for (const Control* control : controls_) {
         if (control && IsWindowVisible(control->Handle())) {
             RedrawWindow(control->Handle(), nullptr, nullptr,
                          RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
@@ -113,14 +118,14 @@ void TForm::RedrawControls() {
     }
 }
 
-TControl* TForm::FindControl(HWND wnd) const {
-    const auto found = std::find_if(controls_.begin(), controls_.end(), [wnd](const TControl* c) {
+Control* Form::FindControl(HWND wnd) const {
+    const auto found = std::find_if(controls_.begin(), controls_.end(), [wnd](const Control* c) {
         return wnd && c && c->Handle() == wnd;
     });
     return found == controls_.end() ? nullptr : *found;
 }
 
-void TForm::PlaceOnScreen() {
+void Form::PlaceOnScreen() {
     RECT frame;
     GetWindowRect(Handle(), &frame);
     const int width = frame.right - frame.left;
@@ -130,21 +135,21 @@ void TForm::PlaceOnScreen() {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::OnClose(HWND) {
+void Form::OnClose(HWND) {
     Close();
 }
 
-void TForm::OnCommand(HWND, int id, HWND control, UINT code) {
-    if (TControl* target = FindControl(control)) target->Command(id, code);
+void Form::OnCommand(HWND, int id, HWND control, UINT code) {
+    if (Control* target = FindControl(control)) target->Command(id, code);
 }
 
-LRESULT TForm::OnNotify(HWND, int, NMHDR* header) {
+LRESULT Form::OnNotify(HWND, int, NMHDR* header) {
     LRESULT result = 0;
-    if (TControl* target = FindControl(header->hwndFrom)) target->Notify(*header, result);
+    if (Control* target = FindControl(header->hwndFrom)) target->Notify(*header, result);
     return result;
 }
 
-LRESULT TForm::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Form::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         HANDLE_MSG(wnd, WM_CLOSE, OnClose);
         HANDLE_MSG(wnd, WM_COMMAND, OnCommand);

@@ -3,56 +3,52 @@
 #pragma once
 
 #include "ui/window.h"
+#include "win32/handles.h"
 
-#include <functional>
 #include <vector>
 
-class TApplication;
-class TControl;
+class Application;
+class Control;
 
-enum class TBorderStyle { bsNone, bsDialog };
-enum class TPosition { poDesigned, poScreenCenter };
+enum class FormBorder { None, Dialog };
+enum class FormPlacement { AsDesigned, ScreenCentre };
 
-// What a form resource stores of a form.
-struct TFormDesign {
-    const char* className; // the window class, named after the form's class
-    TBorderStyle borderStyle;
+// How a form looks: what a form designer would store for it.
+struct FormDesign {
+    const char* className; // its window class
+    FormBorder border;
     int left, top, clientWidth, clientHeight;
-    TPosition position;
+    FormPlacement placement;
     const char* caption;
     const char* fontName;
-    int fontHeight;
+    int fontHeight; // in pixels
     BYTE fontCharset;
 };
 
-inline constexpr int mrCancel = 2;
-
-class TForm {
+class Form {
   public:
-    TForm(TApplication& application, const TFormDesign& design);
-    TForm(const TForm&) = delete;
-    TForm& operator=(const TForm&) = delete;
-    virtual ~TForm() = default;
+    Form(Application& application, const FormDesign& design);
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+    virtual ~Form();
 
     HWND Handle() const { return handle_.get(); }
     HFONT Font() const { return font_.get(); }
-    TApplication& Application() const { return application_; }
-
-    std::function<void()> OnCreate;
+    Application& App() const { return application_; }
 
     void Show();
     void Hide();
-    // Shows the form and runs messages until it closes or the application
-    // terminates.
-    int ShowModal();
-    // Ends a modal display; else closing the main form ends the
-    // application, and any other form is hidden.
+    // Shows the form and runs messages until it closes (true) or the
+    // program is ending (false).
+    bool ShowModal();
+    // Ends a modal display; else closing the main form ends the program,
+    // and any other form is hidden.
     void Close();
 
     // Controls tell their form who they are, so that the form hands each
     // notification only to a control of its own.
-    int AddControl(TControl& control);
-    void RemoveControl(TControl& control);
+    int AddControl(Control& control);
+    void RemoveControl(Control& control);
     // Wherever they are now: the toolbar may sit in another window.
     void RedrawControls();
 
@@ -62,15 +58,15 @@ class TForm {
     void OnClose(HWND wnd);
     void OnCommand(HWND wnd, int id, HWND control, UINT code);
     LRESULT OnNotify(HWND wnd, int id, NMHDR* header);
-    TControl* FindControl(HWND wnd) const;
+    Control* FindControl(HWND wnd) const;
     void PlaceOnScreen();
 
-    TApplication& application_;
-    TPosition position_;
+    Application& application_;
+    FormPlacement placement_;
     UniqueFont font_;
     UniqueWindow handle_;
-    std::vector<TControl*> controls_; // a removed control leaves a gap: ids stay
+    std::vector<Control*> controls_; // a removed control leaves a gap: ids stay
 
-    int modalResult_ = 0;
     bool modal_ = false;
+    bool closed_ = false;
 };

@@ -1,15 +1,16 @@
 #include "ui/imagelist.h"
 
 #include "ui/window.h"
+#include "win32/handles.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-TImageList::TImageList(int width, int height)
+ImageList::ImageList(int width, int height)
     : width_(width), height_(height),
       list_(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 4, 4)) {}
 
-void TImageList::AddMasked(std::span<const std::uint32_t> pixels, std::uint32_t transparent) {
+void ImageList::AddMasked(std::span<const std::uint32_t> pixels, std::uint32_t transparent) {
     if (pixels.size() != static_cast<std::size_t>(width_) * height_) {
         throw std::invalid_argument("image of the wrong size");
     }

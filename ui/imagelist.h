@@ -18,9 +18,9 @@ struct ImageListDestroyer {
 };
 using UniqueImageList = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroyer>;
 
-class TImageList {
+class ImageList {
   public:
-    TImageList(int width, int height);
+    ImageList(int width, int height);
     HIMAGELIST Handle() const { return list_.get(); }
     // Adds one image of width x height pixels, 0xRRGGBB row by row from the
     // top; pixels of the colour transparent are left out.

@@ -7,7 +7,7 @@
 #endif
 #include <windows.h>
 
-int TIniFile::ReadInteger(const char* section, const char* key, int def) const {
+int IniFile::ReadInteger(const char* section, const char* key, int def) const {
     // An empty name would make Windows read win.ini instead.
     if (fileName_.empty()) return def;
     char value[256] = {};
@@ -15,6 +15,6 @@ int TIniFile::ReadInteger(const char* section, const char* key, int def) const {
     return IniValueToInteger(value, def);
 }
 
-bool TIniFile::ReadBool(const char* section, const char* key, bool def) const {
+bool IniFile::ReadBool(const char* section, const char* key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-class TIniFile {
+class IniFile {
   public:
-    explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    explicit IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
     int ReadInteger(const char* section, const char* key, int def) const;
     // A whole number; non-zero is true.
     bool ReadBool(const char* section, const char* key, bool def) const;

@@ -2,26 +2,26 @@
 
 #include "ui/form.h"
 
-TLabel::TLabel(TForm& parent, int left, int top, int width, int height, const char* caption) {
-    CreateChild(parent, "STATIC", SS_LEFT | SS_NOPREFIX, left, top, width, height, caption);
+Label::Label(Form& parent, Bounds bounds, const char* caption) {
+    CreateChild(parent, "STATIC", SS_LEFT | SS_NOPREFIX, bounds, caption);
     FitCaption();
 }
 
-std::string TLabel::Caption() const {
+std::string Label::Caption() const {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(Handle())) + 1, '\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
-void TLabel::SetCaption(const char* caption) {
+void Label::SetCaption(const char* caption) {
     SetWindowTextA(Handle(), caption);
     FitCaption();
 }
 
 // The width follows the caption in the font at hand, which may be wider
 // than the one the form was laid out with; a longer guess is not cut off.
-void TLabel::FitCaption() {
+void Label::FitCaption() {
     const std::string text = Caption();
     const HDC dc = GetDC(Handle());
     const HGDIOBJ old =

@@ -5,9 +5,9 @@
 
 #include <string>
 
-class TLabel : public TControl {
+class Label : public Control {
   public:
-    TLabel(TForm& parent, int left, int top, int width, int height, const char* caption);
+    Label(Form& parent, Bounds bounds, const char* caption);
     std::string Caption() const;
     void SetCaption(const char* caption);
 

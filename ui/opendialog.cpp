@@ -1,19 +1,20 @@
 #include "ui/opendialog.h"
 
 #include "ui/application.h"
+#include "ui/form.h"
 #include "ui/ui_logic.h"
 
 #include <commdlg.h>
 
 #include <vector>
 
-bool TOpenDialog::Execute() {
+bool OpenDialog::Execute() {
     const std::string filter = DialogFilter(Filter);
     std::vector<char> file(32768, '\0');
     FileName.copy(file.data(), file.size() - 1);
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner_.Application().Handle();
+    dialog.hwndOwner = owner_.App().Handle();
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
@@ -21,10 +22,10 @@ bool TOpenDialog::Execute() {
     dialog.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
     const BOOL chosen = GetOpenFileNameA(&dialog);
-    owner_.Application().RedrawControls();
+    owner_.App().RedrawControls();
     // Ended because the program is ending (the system's dialog may then
     // return the name it still shows): the user chose nothing.
-    if (!chosen || owner_.Application().Terminated()) return false;
+    if (!chosen || owner_.App().Terminated()) return false;
     FileName = file.data();
     return true;
 }

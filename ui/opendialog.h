@@ -4,11 +4,11 @@
 
 #include <string>
 
-class TForm;
+class Form;
 
-class TOpenDialog {
+class OpenDialog {
   public:
-    explicit TOpenDialog(TForm& owner) : owner_(owner) {}
+    explicit OpenDialog(Form& owner) : owner_(owner) {}
 
     std::string Filter; // "name|pattern|name|pattern"; the first is selected
     std::string InitialDir;
@@ -18,5 +18,5 @@ class TOpenDialog {
     bool Execute();
 
   private:
-    TForm& owner_;
+    Form& owner_;
 };

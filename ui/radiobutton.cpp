@@ -1,16 +1,15 @@
 #include "ui/radiobutton.h"
 
-TRadioButton::TRadioButton(TForm& parent, int left, int top, int width, int height,
-                           const char* caption, bool firstOfGroup) {
+RadioButton::RadioButton(Form& parent, Bounds bounds, const char* caption, bool firstOfGroup) {
     CreateChild(parent, "BUTTON", BS_AUTORADIOBUTTON | (firstOfGroup ? WS_GROUP | WS_TABSTOP : 0),
-                left, top, width, height, caption);
+                bounds, caption);
 }
 
-bool TRadioButton::Checked() const {
+bool RadioButton::Checked() const {
     return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void TRadioButton::SetChecked(bool checked) {
+void RadioButton::SetChecked(bool checked) {
     if (checked) {
         // BM_SETCHECK alone leaves the others of the group checked.
         const HWND parent = GetParent(Handle());

@@ -4,11 +4,10 @@
 
 #include "ui/control.h"
 
-class TRadioButton : public TControl {
+class RadioButton : public Control {
   public:
     // The first button of a group is its tab stop.
-    TRadioButton(TForm& parent, int left, int top, int width, int height, const char* caption,
-                 bool firstOfGroup);
+    RadioButton(Form& parent, Bounds bounds, const char* caption, bool firstOfGroup);
     bool Checked() const;
     void SetChecked(bool checked);
 };

@@ -6,14 +6,14 @@
 
 #include <functional>
 
-class TForm;
+class Form;
 
-class TTimer {
+class Timer {
   public:
-    explicit TTimer(TForm& owner, UINT interval = 1000);
-    TTimer(const TTimer&) = delete;
-    TTimer& operator=(const TTimer&) = delete;
-    ~TTimer();
+    explicit Timer(Form& owner, UINT interval = 1000);
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    ~Timer();
 
     std::function<void()> OnTimer;
 
@@ -22,6 +22,6 @@ class TTimer {
   private:
     void OnTick(HWND wnd, UINT id);
 
-    TForm& owner_;
+    Form& owner_;
     UniqueWindow window_;
 };

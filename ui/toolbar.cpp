@@ -1,10 +1,17 @@
 #include "ui/toolbar.h"
 
 #include "ui/application.h"
+#include "ui/form.h"
 
 #include <windowsx.h>
 
-TToolBar::TToolBar(TForm& parent, int left, int top, int width, int height) {
+namespace {
+// Images of 16 x 16 on buttons of the common controls' usual size for them.
+constexpr int ImageSide = 16;
+constexpr int ButtonWidth = 23, ButtonHeight = 22;
+} // namespace
+
+Toolbar::Toolbar(Form& parent, Bounds bounds) {
     const int id = Register(parent);
     // No TBSTYLE_TRANSPARENT: a transparent bar asks its parent window to
     // paint its background, and that parent will be in another process.
@@ -12,28 +19,28 @@ TToolBar::TToolBar(TForm& parent, int left, int top, int width, int height) {
     handle_ = CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_NODIVIDER |
                                   CCS_NORESIZE | CCS_NOPARENTALIGN | TBSTYLE_CUSTOMERASE,
-                              left, top, width, height, parent.Handle(),
+                              bounds.left, bounds.top, bounds.width, bounds.height, parent.Handle(),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleA(nullptr), nullptr);
     SendMessageA(handle_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageA(handle_, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
-    SendMessageA(handle_, TB_SETBUTTONSIZE, 0, MAKELPARAM(23, 22));
+    SendMessageA(handle_, TB_SETBITMAPSIZE, 0, MAKELPARAM(ImageSide, ImageSide));
+    SendMessageA(handle_, TB_SETBUTTONSIZE, 0, MAKELPARAM(ButtonWidth, ButtonHeight));
     // Clicks (WM_COMMAND) and notifications go to our own form, wherever the
     // bar is moved: a window of another process would get them, or nothing.
     SendMessageA(handle_, TB_SETPARENT, reinterpret_cast<WPARAM>(parent.Handle()), 0);
     SetWindowSubclass(handle_, FrameProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
-TToolBar::~TToolBar() {
+Toolbar::~Toolbar() {
     // Once moved into another window, the bar is no longer destroyed with
     // our form: take it out of the host now, before its images go.
     RemoveWindowSubclass(handle_, FrameProc, 0);
     if (IsWindow(handle_)) DestroyWindow(handle_);
 }
 
-void TToolBar::AddButton(TToolButton& button) {
+void Toolbar::AddButton(ToolButton& button) {
     buttons_.push_back(&button);
-    const bool separator = button.Style == TToolButtonStyle::tbsSeparator;
+    const bool separator = button.Kind == ToolButtonKind::Separator;
     TBBUTTON item{};
     item.iBitmap = separator ? button.Width : button.ImageIndex;
     item.idCommand = static_cast<int>(buttons_.size()); // index + 1
@@ -42,34 +49,34 @@ void TToolBar::AddButton(TToolButton& button) {
     SendMessageA(handle_, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&item));
 }
 
-void TToolBar::SetImages(const TImageList& images) {
+void Toolbar::SetImages(const ImageList& images) {
     images_.reset(ImageList_Duplicate(images.Handle()));
     SendMessageA(handle_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
 }
 
-void TToolBar::SetHotImages(const TImageList& images) {
+void Toolbar::SetHotImages(const ImageList& images) {
     hotImages_.reset(ImageList_Duplicate(images.Handle()));
     SendMessageA(handle_, TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(hotImages_.get()));
 }
 
-bool TToolBar::Flat() const {
+bool Toolbar::Flat() const {
     return SendMessageA(handle_, TB_GETSTYLE, 0, 0) & TBSTYLE_FLAT;
 }
 
-void TToolBar::SetFlat(bool flat) {
+void Toolbar::SetFlat(bool flat) {
     const auto style = static_cast<DWORD>(SendMessageA(handle_, TB_GETSTYLE, 0, 0));
     SendMessageA(handle_, TB_SETSTYLE, 0, flat ? style | TBSTYLE_FLAT : style & ~TBSTYLE_FLAT);
     InvalidateRect(handle_, nullptr, TRUE);
 }
 
-POINT TToolBar::Position() const {
+POINT Toolbar::Position() const {
     RECT frame;
     GetWindowRect(handle_, &frame);
     MapWindowPoints(nullptr, GetParent(handle_), reinterpret_cast<POINT*>(&frame), 2);
     return {frame.left, frame.top};
 }
 
-void TToolBar::MoveTo(POINT position) {
+void Toolbar::MoveTo(POINT position) {
     const POINT now = Position();
     if (now.x == position.x && now.y == position.y) return;
     // Drawn anew where it lands: bits copied from where it was may be the
@@ -78,37 +85,37 @@ void TToolBar::MoveTo(POINT position) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
-int TToolBar::Left() const {
+int Toolbar::Left() const {
     return Position().x;
 }
-void TToolBar::SetLeft(int left) {
+void Toolbar::SetLeft(int left) {
     MoveTo({left, Position().y});
 }
-int TToolBar::Top() const {
+int Toolbar::Top() const {
     return Position().y;
 }
-void TToolBar::SetTop(int top) {
+void Toolbar::SetTop(int top) {
     MoveTo({Position().x, top});
 }
 
-void TToolBar::SetBorderWidth(int width) {
+void Toolbar::SetBorderWidth(int width) {
     borderWidth_ = width;
     SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void TToolBar::Command(int id, UINT) {
+void Toolbar::Command(int id, UINT) {
     // A click while an earlier click's command still runs (it waits in one
     // of its dialogs) is dropped: commands do not nest.
     if (clicking_ || id < 1 || id > static_cast<int>(buttons_.size())) return;
-    const TToolButton& button = *buttons_[static_cast<std::size_t>(id - 1)];
+    const ToolButton& button = *buttons_[static_cast<std::size_t>(id - 1)];
     if (!button.OnClick) return;
     clicking_ = true;
-    form_->Application().RunEvent(button.OnClick);
+    form_->App().RunEvent(button.OnClick);
     clicking_ = false;
 }
 
-bool TToolBar::Notify(NMHDR& header, LRESULT& result) {
+bool Toolbar::Notify(NMHDR& header, LRESULT& result) {
     if (header.code != NM_CUSTOMDRAW) return false;
     auto& draw = reinterpret_cast<NMCUSTOMDRAW&>(header);
     if (draw.dwDrawStage != CDDS_PREERASE) return false;
@@ -121,9 +128,9 @@ bool TToolBar::Notify(NMHDR& header, LRESULT& result) {
 
 // The border: a frame of BorderWidth pixels in the button face colour
 // around the buttons, kept outside the client area.
-LRESULT CALLBACK TToolBar::FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR self) {
-    const int width = reinterpret_cast<TToolBar*>(self)->borderWidth_;
+LRESULT CALLBACK Toolbar::FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR self) {
+    const int width = reinterpret_cast<Toolbar*>(self)->borderWidth_;
     if (msg == WM_NCCALCSIZE) {
         const LRESULT result = DefSubclassProc(wnd, msg, wParam, lParam);
         RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]

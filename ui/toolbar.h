@@ -9,25 +9,25 @@
 #include <functional>
 #include <vector>
 
-enum class TToolButtonStyle { tbsButton, tbsSeparator };
+enum class ToolButtonKind { Button, Separator };
 
-struct TToolButton {
-    TToolButtonStyle Style = TToolButtonStyle::tbsButton;
+struct ToolButton {
+    ToolButtonKind Kind = ToolButtonKind::Button;
     int ImageIndex = -1;
     int Width = 8; // of a separator
     std::function<void()> OnClick;
 };
 
-class TToolBar : public TControl {
+class Toolbar : public Control {
   public:
-    TToolBar(TForm& parent, int left, int top, int width, int height);
-    ~TToolBar() override;
+    Toolbar(Form& parent, Bounds bounds);
+    ~Toolbar() override;
 
     // Appends the button; the bar keeps a reference to it.
-    void AddButton(TToolButton& button);
+    void AddButton(ToolButton& button);
     // The bar keeps its own copies of the images.
-    void SetImages(const TImageList& images);
-    void SetHotImages(const TImageList& images);
+    void SetImages(const ImageList& images);
+    void SetHotImages(const ImageList& images);
 
     bool Flat() const;
     void SetFlat(bool flat);
@@ -48,7 +48,7 @@ class TToolBar : public TControl {
     static LRESULT CALLBACK FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR self);
 
-    std::vector<TToolButton*> buttons_;
+    std::vector<ToolButton*> buttons_;
     UniqueImageList images_, hotImages_;
     int borderWidth_ = 0;
     bool clicking_ = false;

@@ -1,13 +1,9 @@
 #include "ui/ui_logic.h"
 
-#include "jconvert/jconvert.h"
+#include "jconvert/lead_byte.h"
 
 #include <charconv>
 #include <cstdint>
-
-bool IsSjisLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 int IniValueToInteger(std::string_view value, int def) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -65,20 +61,4 @@ std::string DialogFilter(std::string_view filter) {
     list += '\0';
     list += '\0';
     return list;
-}
-
-CodeGuess GuessForCode(int code) {
-    switch (code) {
-    case CodeJisNew:
-    case CodeJisOld: return CodeGuess::Jis;
-    case CodeEuc: return CodeGuess::Euc;
-    case CodeSjis: return CodeGuess::Sjis;
-    default: return CodeGuess::None;
-    }
-}
-
-int ToolBarLeft(int browserMenu, const std::function<int()>& hostState) {
-    if (browserMenu == 1) return 369;
-    if (browserMenu == 2) return 314;
-    return hostState() == 2 ? 369 : 314;
 }

@@ -3,26 +3,7 @@
 // to the object's WndProc.
 #pragma once
 
-#ifndef STRICT
-#define STRICT
-#endif
-#include <windows.h>
-
-#include <memory>
-#include <type_traits>
-
-struct WindowDestroyer {
-    void operator()(HWND wnd) const {
-        if (IsWindow(wnd)) DestroyWindow(wnd);
-    }
-};
-using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
-
-struct GdiObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+#include "win32/handles.h"
 
 // Registers the class on first use.
 void RegisterObjectClass(const char* className, WNDPROC proc, HBRUSH background = nullptr);

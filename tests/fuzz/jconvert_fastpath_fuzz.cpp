@@ -3,9 +3,9 @@
 // every deciding byte the fuzzer finds is tried at each offset of a block;
 // the text lies in a buffer of exactly its size, so that ASan sees any read
 // past its end.
-#include "filetext.h"
-#include "jconvert.h"
-#include "reference.h"
+#include "jconvert/filetext.h"
+#include "jconvert/jconvert.h"
+#include "jconvert/reference.h"
 
 #include <cstdint>
 #include <cstdio>

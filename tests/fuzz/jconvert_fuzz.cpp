@@ -1,7 +1,7 @@
 // Fuzz target: detection, every converter and the file step on any bytes,
 // checked for memory errors (ASan, UBSan) and for the invariants below.
-#include "filetext.h"
-#include "jconvert.h"
+#include "jconvert/filetext.h"
+#include "jconvert/jconvert.h"
 
 #include <cstdint>
 #include <cstdio>

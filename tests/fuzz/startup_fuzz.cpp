@@ -2,7 +2,7 @@
 // (split into parameters, then the "/w=" switch read from them) and as the
 // program's path (its base name). Checked for memory errors and for the
 // properties below.
-#include "startup_logic.h"
+#include "app/startup_logic.h"
 
 #include <cctype>
 #include <cstdint>
@@ -28,7 +28,7 @@ void AsciiUpper(std::string& bytes) {
     for (char& c : bytes) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-std::int32_t Switch(const std::vector<std::string>& params) {
+std::uint64_t Switch(const std::vector<std::string>& params) {
     return SwitchNumber(params, "/w=", AsciiLower);
 }
 
@@ -64,8 +64,8 @@ void CheckSplit(std::string_view commandLine, const std::vector<std::string>& pa
 }
 
 void CheckSwitch(const std::vector<std::string>& params) {
-    const std::int32_t number = Switch(params);
-    Require(number >= 0 && number <= 99999999, "at most eight digits, never negative");
+    const std::uint64_t number = Switch(params);
+    Require(number <= 9999999999u, "at most ten digits");
 
     std::vector<std::string> upper = params;
     for (std::string& param : upper) AsciiUpper(param);

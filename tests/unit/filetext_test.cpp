@@ -1,5 +1,5 @@
 // The file step: line breaks rebuilt as CR LF, cut at the first zero byte.
-#include "filetext.h"
+#include "jconvert/filetext.h"
 
 #include <gtest/gtest.h>
 

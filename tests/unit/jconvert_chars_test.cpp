@@ -1,6 +1,6 @@
 // The character operations: pair arithmetic and the katakana widening.
-#include "hex.h"
-#include "jconvert.h"
+#include "tests/unit/hex.h"
+#include "jconvert/jconvert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The six text converters and ConvertCode.
-#include "hex.h"
-#include "jconvert.h"
+#include "tests/unit/hex.h"
+#include "jconvert/jconvert.h"
 
 #include <gtest/gtest.h>
 

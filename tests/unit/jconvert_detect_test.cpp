@@ -1,6 +1,6 @@
 // DetectCode: the decision table, the run, the prescan and its limit.
-#include "hex.h"
-#include "jconvert.h"
+#include "tests/unit/hex.h"
+#include "jconvert/jconvert.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // give the same bytes, above all where a block or a word ends mid-text, where
 // the deciding byte sits just past such an edge, and at the edge of the
 // stretch that one bulk call takes.
-#include "filetext.h"
-#include "hex.h"
-#include "jconvert.h"
-#include "reference.h"
+#include "jconvert/filetext.h"
+#include "tests/unit/hex.h"
+#include "jconvert/jconvert.h"
+#include "jconvert/reference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The converters against glibc's iconv, on every JIS X 0208 character and
 // every half-width katakana, and the katakana widening against its table.
-#include "hex.h"
-#include "jconvert.h"
+#include "tests/unit/hex.h"
+#include "jconvert/jconvert.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "startup_logic.h"
+#include "app/startup_logic.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ void AsciiLower(std::string& bytes) {
     for (char& c : bytes) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-std::int32_t SwitchFrom(std::string_view commandLine) {
+std::uint64_t SwitchFrom(std::string_view commandLine) {
     return SwitchNumber(SplitCommandLine(commandLine), "/w=", AsciiLower);
 }
 
@@ -50,20 +50,21 @@ TEST(SplitCommandLine, FollowsTheToolkitRules) {
 TEST(SwitchNumber, ReadsTheFirstMatchingParameter) {
     struct Case {
         std::string_view line;
-        std::int32_t expected;
+        std::uint64_t expected;
     };
     const Case cases[] = {
         {"tool.exe /w=788", 788},
-        {"tool.exe /W=788", 788},            // the prefix matches in any case
-        {"tool.exe /w= /w=788", 788},        // the bare prefix is passed over
-        {"tool.exe /w=abc /w=788", 0},       // the first match decides
-        {"tool.exe /w=7ab88", 788},          // other bytes are skipped, not an end
-        {"tool.exe /w=-788", 788},           // never negative
-        {"tool.exe /w=0x1F", 1},             // the digits 0 and 1
-        {"tool.exe /w=123456789", 12345678}, // only 8 bytes after the prefix count
-        {"tool.exe /w=abcdefgh1", 0},        // ... digits or not
-        {"tool.exe /w=99999999", 99999999},
-        {"tool.exe /w=00000788", 788}, // leading zeros
+        {"tool.exe /W=788", 788},                // the prefix matches in any case
+        {"tool.exe /w= /w=788", 788},            // the bare prefix is passed over
+        {"tool.exe /w=abc /w=788", 0},           // the first match decides
+        {"tool.exe /w=7ab88", 788},              // other bytes are skipped, not an end
+        {"tool.exe /w=-788", 788},               // never negative
+        {"tool.exe /w=0x1F", 1},                 // the digits 0 and 1
+        {"tool.exe /w=123456789", 123456789},    // a 9-digit handle is read whole
+        {"tool.exe /w=42949672951", 4294967295}, // only 10 bytes after the prefix count
+        {"tool.exe /w=abcdefghij1", 0},          // ... digits or not
+        {"tool.exe /w=9999999999", 9999999999},  // past 32 bits: named as it is
+        {"tool.exe /w=00000788", 788},           // leading zeros
         {"tool.exe /w=0", 0},
         {"tool.exe /w=00000000", 0},
         {"tool.exe x/w=788 -w=788", 0}, // the prefix must stand at the start
@@ -82,8 +83,8 @@ TEST(SwitchNumber, LowerCasesWithTheGivenFunction) {
     const LowerCaseFn foldQ = [](std::string& bytes) {
         for (char& c : bytes) c = c == 'Q' ? 'w' : c;
     };
-    EXPECT_EQ(SwitchNumber({"tool.exe", "/Q=42"}, "/w=", foldQ), 42);
-    EXPECT_EQ(SwitchNumber({"tool.exe", "/W=42"}, "/w=", foldQ), 0);
+    EXPECT_EQ(SwitchNumber({"tool.exe", "/Q=42"}, "/w=", foldQ), 42u);
+    EXPECT_EQ(SwitchNumber({"tool.exe", "/W=42"}, "/w=", foldQ), 0u);
 }
 
 // ---- ExeBaseName
@@ -116,26 +117,6 @@ TEST(ExeBaseName, TakesTheNameWithoutItsLastExtension) {
         {"C:\\tools\\\x81", "\x81"},    // a lead byte at the very end
     };
     for (const Case& c : cases) EXPECT_EQ(ExeBaseName(c.path), c.expected) << c.path;
-}
-
-// ---- Names of the shared kernel objects
-
-TEST(KernelObjectNames, CarryTheHandleUnsigned) {
-    EXPECT_EQ(MutexName("filetool", 788), "Morvane_ToolBar_Application_filetool_788");
-    EXPECT_EQ(MutexName("tool.new", 1), "Morvane_ToolBar_Application_tool.new_1");
-    EXPECT_EQ(MapName(788), "Morvane_Map_788");
-    EXPECT_EQ(MapName(0), "Morvane_Map_0");
-    EXPECT_EQ(MapName(0x80000000u), "Morvane_Map_2147483648");
-    EXPECT_EQ(MapName(0xFFFFFFFFu), "Morvane_Map_4294967295");
-}
-
-TEST(KernelObjectNames, HandleNumberKeepsTheLow32Bits) {
-    EXPECT_EQ(HandleNumber(788), 788u);
-    EXPECT_EQ(HandleNumber(0x80000010u), 2147483664u);
-    if constexpr (sizeof(std::uintptr_t) == 8) {
-        // 64-bit Windows sign-extends 32-bit handles.
-        EXPECT_EQ(HandleNumber(static_cast<std::uintptr_t>(0xFFFFFFFF80000010ull)), 2147483664u);
-    }
 }
 
 // ---- The warning

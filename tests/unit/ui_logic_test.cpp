@@ -1,7 +1,5 @@
 #include "ui/ui_logic.h"
 
-#include "jconvert/jconvert.h"
-
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -87,36 +85,6 @@ TEST(DialogFilter, BarsBecomeNulsExceptInsideDoubleByteCharacters) {
                   "\0*.*\0\0"s);
     // "ポ" is 0x83 0x7C: its second byte is "|".
     EXPECT_EQ(DialogFilter(Sjis("ポ|*.txt")), Sjis("ポ") + "\0*.txt\0\0"s);
-}
-
-TEST(GuessForCode, TheTableOfTheThirdButton) {
-    EXPECT_EQ(GuessForCode(CodeJisNew), CodeGuess::Jis);
-    EXPECT_EQ(GuessForCode(CodeJisOld), CodeGuess::Jis);
-    EXPECT_EQ(GuessForCode(CodeEuc), CodeGuess::Euc);
-    EXPECT_EQ(GuessForCode(CodeSjis), CodeGuess::Sjis);
-    for (const int code : {CodeAscii, CodeBinary, CodeEucOrSjis})
-        EXPECT_EQ(GuessForCode(code), CodeGuess::None) << code;
-}
-
-TEST(ToolBarLeft, MenuDecidesElseTheHostStateIsAsked) {
-    struct Case {
-        int menu, state, left;
-        bool asked;
-    };
-    const Case cases[] = {
-        {1, 2, 369, false}, {1, 1, 369, false}, {2, 2, 314, false}, {2, 1, 314, false},
-        {0, 2, 369, true},  {0, 1, 314, true},  {0, 0, 314, true},  {0, 4, 314, true},
-        {3, 2, 369, true},  {-1, 2, 369, true}, {-1, 3, 314, true},
-    };
-    for (const auto& c : cases) {
-        int asked = 0;
-        const int left = ToolBarLeft(c.menu, [&] {
-            ++asked;
-            return c.state;
-        });
-        EXPECT_EQ(left, c.left) << "menu " << c.menu << " state " << c.state;
-        EXPECT_EQ(asked, c.asked ? 1 : 0) << "menu " << c.menu;
-    }
 }
 
 } // namespace

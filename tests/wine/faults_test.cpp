@@ -3,7 +3,7 @@
 // or are unusual, and named objects that another program made first. Every
 // case ends within a bounded wait; what refhost received is checked to the
 // byte, or that it received nothing.
-#include "fixtures/forms_scene.h"
+#include "tests/wine/fixtures/forms_scene.h"
 
 #include "jconvert/jconvert.h"
 
@@ -55,7 +55,8 @@ HWND Enter(const Scene& scene, Waiting waiting, const TempFile& file) {
     case Waiting::FileDialog: return scene.ClickButton(1) ? scene.WaitFileDialog() : nullptr;
     case Waiting::CodeDialog:
         if (!scene.ClickButton(3) || !scene.ChooseFile(file.Path())) return nullptr;
-        return harness::WaitTopWindow({.pid = pid, .className = "TForm2", .visible = true});
+        return harness::WaitTopWindow(
+            {.pid = pid, .className = "QuenhalCodeDialog", .visible = true});
     case Waiting::Notice:
         if (!scene.ClickButton(2)) return nullptr;
         break;
@@ -104,16 +105,12 @@ TEST(Faults, TheHostGoingAwayEndsTheAddonWhateverItWaitsIn) {
                 EXPECT_FALSE(IsWindow(shown)) << "its dialog is still up";
             }
 
-            // The code selection dialog closed by the watch counts as closed:
-            // its command goes on with the guess, as after OK. Only a host
-            // that still lives receives it.
+            // Nothing the user did not confirm goes in: the code selection
+            // dialog closed by the watch, like the open dialog, chooses
+            // nothing, even for a host that still lives.
             const auto records = scene.HandOvers();
-            const bool guessed = waiting == Waiting::CodeDialog && fault.hostStays;
-            ASSERT_EQ(records.size(), guessed ? 2u : 1u);
+            ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(records[0].text, "before\r\n");
-            if (guessed) {
-                EXPECT_EQ(records[1].text, kText);
-            }
             if (fault.hostStays) {
                 EXPECT_TRUE(scene.Host().Running());
                 EXPECT_EQ(scene.Document().substr(0, 8), "before\r\n");
@@ -130,8 +127,8 @@ TEST(Faults, FilesThatCannotBeReadOrAreOddLeaveTheAddonRunning) {
     const TempFile empty(""), binary("\x01\xFF\xFE\x80 x\r\n\0\0tail\x1B"s, "binary.bin");
     const TempFile held("held\n");
     // Another program has it open for writing and shares nothing.
-    const harness::UniqueHandle writer(CreateFileA(held.Path().c_str(), GENERIC_WRITE, 0, nullptr,
-                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle writer(CreateFileA(held.Path().c_str(), GENERIC_WRITE, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
     // A name in Japanese, as the system's code page (Shift_JIS) writes it.
     const TempFile japanese(kText, "日本語の名前.txt");
@@ -230,7 +227,7 @@ TEST(Faults, A200MBFileArrivesWholeAndExact) {
 TEST(Faults, AHandOverBlockMadeFirstByAnotherProgramIsNeverOverrun) {
     Scene scene({}, AddonExe::Quenhal);
     ASSERT_TRUE(scene.Bar());
-    const std::string blockName = "Morvane_Map_" + forms::Number(scene.HostWnd());
+    const std::string blockName = "Morvane_Map_" + harness::Number(scene.HostWnd());
     const std::string small(10, 'a'), large(5000, 'b'); // 12 and 5002 bytes as handed over
     const TempFile smallFile(small), largeFile(large);
 
@@ -249,8 +246,8 @@ TEST(Faults, AHandOverBlockMadeFirstByAnotherProgramIsNeverOverrun) {
     std::size_t count = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const harness::UniqueHandle block(CreateFileMappingA(
-            INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, c.blockSize, blockName.c_str()));
+        const UniqueHandle block(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                                    0, c.blockSize, blockName.c_str()));
         ASSERT_TRUE(block);
         auto* view = static_cast<char*>(MapViewOfFile(block.get(), FILE_MAP_WRITE, 0, 0, 0));
         ASSERT_TRUE(view);
@@ -291,17 +288,18 @@ TEST(Faults, AMutexMadeFirstByAnotherProgramEndsTheAddonSilently) {
     const harness::Process host = harness::Process::Start(harness::RefhostExe());
     ASSERT_TRUE(host);
     const HWND hostWnd = harness::WaitTopWindow(
-        {.pid = host.Pid(), .className = "TMorvaneMainForm", .visible = true});
+        {.pid = host.Pid(), .className = MorvaneMainWindowClass, .visible = true});
     ASSERT_TRUE(hostWnd);
-    const harness::UniqueHandle mutex(CreateMutexA(
-        nullptr, FALSE, ("Morvane_ToolBar_Application_quenhal_" + forms::Number(hostWnd)).c_str()));
+    const UniqueHandle mutex(
+        CreateMutexA(nullptr, FALSE,
+                     ("Morvane_ToolBar_Application_quenhal_" + harness::Number(hostWnd)).c_str()));
     ASSERT_TRUE(mutex);
 
     const harness::Process addon =
-        harness::Process::Start(harness::QuenhalExe(), {"/w=" + forms::Number(hostWnd)});
+        harness::Process::Start(harness::QuenhalExe(), {"/w=" + harness::Number(hostWnd)});
     ASSERT_TRUE(addon);
     // A box would hold it until pressed.
     EXPECT_EQ(addon.WaitExit(), 0u);
-    const HWND toolbar = harness::FindChild(hostWnd, "TToolbar");
+    const HWND toolbar = harness::FindChild(hostWnd, MorvaneToolbarClass);
     EXPECT_FALSE(harness::FindChild(toolbar, "ToolbarWindow32")) << "it docked";
 }

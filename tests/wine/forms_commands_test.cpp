@@ -1,6 +1,6 @@
 // The four buttons as a person uses them: real clicks on the bar docked in
 // refhost, the real file dialog, the code selection dialog and the boxes.
-#include "fixtures/forms_scene.h"
+#include "tests/wine/fixtures/forms_scene.h"
 
 #include "jconvert/jconvert.h"
 
@@ -31,27 +31,29 @@ std::string OpenError(const std::string& path) {
 // the first letter as it is.
 constexpr char kTitle[] = "forms_addon";
 
-// Form2's controls, in the order the form creates them.
-struct Form2 {
+// The code selection dialog's controls, in the order the dialog creates
+// them: the prompt, the choices Shift_JIS, JIS and EUC (1 to 3), OK, and
+// the label that names the guess.
+struct CodeDialogWindow {
     HWND wnd = nullptr;
     HWND Child(int index) const { return harness::ChildWindows(wnd).at(index); }
-    HWND Label2() const { return Child(5); }
-    HWND Code(int n) const { return Child(n); } // Code1..Code3
+    HWND GuessLabel() const { return Child(5); }
+    HWND Choice(int n) const { return Child(n); }
     HWND OK() const { return Child(4); }
     bool Checked(int n) const {
-        return harness::Send(Code(n), BM_GETCHECK).value_or(-1) == BST_CHECKED;
+        return harness::Send(Choice(n), BM_GETCHECK).value_or(-1) == BST_CHECKED;
     }
 };
 
-Form2 WaitForm2(const Scene& scene) {
+CodeDialogWindow WaitCodeDialog(const Scene& scene) {
     return {harness::WaitTopWindow(
-        {.pid = scene.Addon().Pid(), .className = "TForm2", .visible = true})};
+        {.pid = scene.Addon().Pid(), .className = "QuenhalCodeDialog", .visible = true})};
 }
 
 // Clicks button 3, picks the file and waits for the code selection dialog.
-Form2 OpenForm2(const Scene& scene, const std::string& path) {
+CodeDialogWindow OpenCodeDialog(const Scene& scene, const std::string& path) {
     if (!scene.ClickButton(3) || !scene.ChooseFile(path)) return {};
-    return WaitForm2(scene);
+    return WaitCodeDialog(scene);
 }
 
 // Whether the button's image shows on the screen: some pixel near its centre
@@ -151,16 +153,16 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
     struct Step {
         const char* name;
         const TempFile& file;
-        std::string label; // Label2 while the dialog is up
-        int checked;       // the radio button checked then, 0 for none
-        int choose;        // the radio button the user clicks, 0 for none
+        std::string label; // the guess named while the dialog is up
+        int checked;       // the choice checked then, 0 for none
+        int choose;        // the choice the user clicks, 0 for none
         bool closeBox;     // closed with the close box instead of OK
         std::string inserted;
     };
     const Step steps[] = {
         {"JIS", jis, "(JISと推測されます)", 2, 0, false, kText},
-        {"undecided after JIS", either, "(JISと推測されます)", 0, 0, false,
-         EucToSjis("\xA4\xA2\r\n")},
+        // No guess names none: not the last file's.
+        {"undecided after JIS", either, "", 0, 0, false, EucToSjis("\xA4\xA2\r\n")},
         {"EUC-JP", euc, "(EUCと推測されます)", 3, 0, false, kText},
         {"Shift_JIS, close box", sjis, "(Shift_JISと推測されます)", 1, 0, true, kText},
         {"JIS taken as Shift_JIS", jis, "(JISと推測されます)", 2, 1, false, SjisToJis(kText)},
@@ -170,12 +172,12 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
     std::size_t count = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        const Form2 form = OpenForm2(scene, s.file.Path());
+        const CodeDialogWindow form = OpenCodeDialog(scene, s.file.Path());
         ASSERT_TRUE(form.wnd);
-        EXPECT_EQ(harness::WindowText(form.Label2()), s.label);
-        for (int n = 1; n <= 3; ++n) EXPECT_EQ(form.Checked(n), n == s.checked) << "Code" << n;
+        EXPECT_EQ(harness::WindowText(form.GuessLabel()), s.label);
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(form.Checked(n), n == s.checked) << "choice " << n;
         if (s.choose) {
-            ASSERT_TRUE(harness::Post(form.Code(s.choose), BM_CLICK));
+            ASSERT_TRUE(harness::Post(form.Choice(s.choose), BM_CLICK));
             ASSERT_TRUE(harness::WaitUntil([&] { return form.Checked(s.choose); }));
         }
         if (s.closeBox)
@@ -189,11 +191,11 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
     }
 }
 
-TEST(FormsCommands, Form2HasOneGroupAndNoDefaultOrCancelButton) {
+TEST(FormsCommands, CodeDialogHasOneGroupAndNoDefaultOrCancelButton) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const TempFile sjis(kText);
-    const Form2 form = OpenForm2(scene, sjis.Path());
+    const CodeDialogWindow form = OpenCodeDialog(scene, sjis.Path());
     ASSERT_TRUE(form.wnd);
     EXPECT_EQ(harness::WindowText(form.wnd), "文字コード選択");
     EXPECT_EQ(harness::WindowText(form.Child(0)), "挿入するファイルの文字コードを選択してください");
@@ -205,16 +207,16 @@ TEST(FormsCommands, Form2HasOneGroupAndNoDefaultOrCancelButton) {
     EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
     EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
 
-    ASSERT_TRUE(harness::Post(form.Code(2), BM_CLICK));
-    ASSERT_TRUE(harness::Post(form.Code(3), BM_CLICK));
+    ASSERT_TRUE(harness::Post(form.Choice(2), BM_CLICK));
+    ASSERT_TRUE(harness::Post(form.Choice(3), BM_CLICK));
     ASSERT_TRUE(harness::WaitUntil([&] { return form.Checked(3); }));
     EXPECT_FALSE(form.Checked(1));
     EXPECT_FALSE(form.Checked(2));
 
-    // Enter and Escape on the focused radio button leave the dialog up.
+    // Enter and Escape on the focused choice leave the dialog up.
     for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
-        ASSERT_TRUE(harness::Post(form.Code(3), WM_KEYDOWN, key, 1));
-        ASSERT_TRUE(harness::Post(form.Code(3), WM_KEYUP, key, 0xC0000001));
+        ASSERT_TRUE(harness::Post(form.Choice(3), WM_KEYDOWN, key, 1));
+        ASSERT_TRUE(harness::Post(form.Choice(3), WM_KEYUP, key, 0xC0000001));
     }
     Sleep(700);
     EXPECT_TRUE(IsWindowVisible(form.wnd));
@@ -232,9 +234,9 @@ TEST(FormsCommands, UnreadableFileShowsTheErrorBoxAndTheAddonGoesOn) {
     const TempFile locked("locked\n");
     const std::string missing = locked.Dir() + "\\missing.txt";
     // Another program writing to it: the add-on denies others writing.
-    const harness::UniqueHandle writer(CreateFileA(locked.Path().c_str(), GENERIC_WRITE,
-                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle writer(CreateFileA(locked.Path().c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
 
     for (const std::string& path : {missing, locked.Path()}) {
@@ -299,11 +301,11 @@ TEST(FormsCommands, Button4ClosesTheAddon) {
     EXPECT_TRUE(scene.Host().Running());
 }
 
-TEST(FormsCommands, HostClosingWhileForm2IsUpEndsTheCommandAndTheAddon) {
+TEST(FormsCommands, HostClosingWhileTheCodeDialogIsUpEndsTheCommandAndTheAddon) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const TempFile sjis(kText);
-    const Form2 form = OpenForm2(scene, sjis.Path());
+    const CodeDialogWindow form = OpenCodeDialog(scene, sjis.Path());
     ASSERT_TRUE(form.wnd);
     ASSERT_TRUE(harness::Post(scene.HostWnd(), WM_CLOSE));
     EXPECT_EQ(scene.Addon().WaitExit(3000), 0u);

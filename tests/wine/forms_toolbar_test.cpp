@@ -1,6 +1,6 @@
 // The add-on's bar inside refhost: where the host's settings and state put
 // it, the watch on the host, and the filter of the application's messages.
-#include "fixtures/forms_scene.h"
+#include "tests/wine/fixtures/forms_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,13 @@ TEST(FormsToolbar, SettingsAndHostStatePlaceTheBar) {
     struct Case {
         const char* name;
         std::optional<std::string> ini; // none: no settings file
-        int state;                      // refhost's answer; 1 is mapped to state 2
+        int state;                      // refhost's answer
         BarLook look;
         bool asked; // the host is asked for its state
     };
     const Case cases[] = {
         {"no settings file", std::nullopt, 0, FlatAt(314), true},
-        {"no settings file, state 2", std::nullopt, 1, FlatAt(369), true},
+        {"no settings file, state Answer1", std::nullopt, 1, FlatAt(369), true},
         {"FlatToolBar=0", "[Option]\r\nFlatToolBar=0\r\n", 0, {false, 314, 0, 0}, true},
         {"FlatToolBar=1", "[Option]\r\nFlatToolBar=1\r\n", 1, FlatAt(369), true},
         {"FlatToolBar=abc", "[Option]\r\nFlatToolBar=abc\r\n", 0, FlatAt(314), true},
@@ -94,12 +94,12 @@ TEST(FormsToolbar, EndsWhenTheHostClosesOrLosesItsToolbar) {
 
 TEST(FormsToolbar, WithoutAHostToolbarTheBarNeverShowsAndTheAddonEnds) {
     const harness::Process host =
-        harness::Process::Start(harness::RefhostExe(), {"--omit", "TToolbar"});
+        harness::Process::Start(harness::RefhostExe(), {"--omit", MorvaneToolbarClass});
     const HWND hostWnd = harness::WaitTopWindow(
-        {.pid = host.Pid(), .className = "TMorvaneMainForm", .visible = true});
+        {.pid = host.Pid(), .className = MorvaneMainWindowClass, .visible = true});
     ASSERT_TRUE(hostWnd);
     const harness::Process addon = harness::Process::Start(harness::FixtureExe("forms_addon"),
-                                                           {"/w=" + forms::Number(hostWnd)});
+                                                           {"/w=" + harness::Number(hostWnd)});
     ASSERT_TRUE(addon);
     // Until the first tick ends it, the bar must not turn up on the desktop.
     bool shown = false;
@@ -130,14 +130,16 @@ TEST(FormsToolbar, Message0x0900NeverReachesAWindow) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const HWND application =
-        harness::FindTopWindow({.pid = scene.Addon().Pid(), .className = "TApplication"});
-    const HWND form1 = harness::FindTopWindow({.pid = scene.Addon().Pid(), .className = "TForm1"});
-    ASSERT_TRUE(application && form1);
-    for (const HWND wnd : {application, form1, scene.Bar()}) {
+        harness::FindTopWindow({.pid = scene.Addon().Pid(), .className = "QuenhalApplication"});
+    const HWND form =
+        harness::FindTopWindow({.pid = scene.Addon().Pid(), .className = "QuenhalToolbarForm"});
+    ASSERT_TRUE(application && form);
+    for (const HWND wnd : {application, form, scene.Bar()}) {
         ASSERT_TRUE(harness::Post(wnd, 0x0900));
         ASSERT_TRUE(harness::Post(wnd, 0x0901));
     }
-    const std::string expected = "TApplication 0x0901\nTForm1 0x0901\nToolbarWindow32 0x0901\n";
+    const std::string expected =
+        "QuenhalApplication 0x0901\nQuenhalToolbarForm 0x0901\nToolbarWindow32 0x0901\n";
     harness::WaitUntil([&] { return scene.Record().size() >= expected.size(); }, 3000);
     Sleep(300); // a late 0x0900 would show now
     EXPECT_EQ(scene.Record(), expected);

@@ -1,4 +1,4 @@
-#include "harness.h"
+#include "tests/wine/harness.h"
 
 #include <commctrl.h>
 #include <psapi.h>

@@ -7,10 +7,8 @@
 // Texts are bytes in the caller's ANSI code page (932 in the rig).
 #pragma once
 
-#ifndef STRICT
-#define STRICT
-#endif
-#include <windows.h>
+#include "hostlink/morvane.h"
+#include "win32/handles.h"
 
 #include <cstring>
 #include <functional>
@@ -34,12 +32,10 @@ std::string RefhostExe();
 std::string FixtureExe(std::string_view name);      // built from tests/wine/fixtures/<name>.cpp
 std::string WindowsPath(std::string_view unixPath); // "/a/b" -> "Z:\a\b"
 
-struct HandleCloser {
-    void operator()(HANDLE h) const {
-        if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+// A window handle as hosts write it on command lines and in object names.
+inline std::string Number(HWND wnd) {
+    return std::to_string(HandleNumber(reinterpret_cast<std::uintptr_t>(wnd)));
+}
 
 // A running program. Destroying it ends the program and everything it started
 // (a job object), so a failed test leaves nothing behind.

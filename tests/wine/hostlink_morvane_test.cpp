@@ -1,9 +1,9 @@
 // The host-link unit against real windows: look-alike windows of this test
 // process where only the class counts, refhost where the host's side counts,
 // and the handover fixture where a text crosses from one process to another.
-#include "fixtures/handover.h"
-#include "harness.h"
-#include "morvane.h"
+#include "tests/wine/fixtures/handover.h"
+#include "tests/wine/harness.h"
+#include "hostlink/morvane.h"
 #include "refhost/refhost_control.h"
 
 #include <commctrl.h>
@@ -22,11 +22,6 @@ using handover::StartRefhost;
 using harness::Process;
 
 namespace {
-
-struct WindowDestroyer {
-    void operator()(HWND wnd) const { DestroyWindow(wnd); }
-};
-using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
 // Counts the host's private messages that reach a window of this process.
 LRESULT CALLBACK CountingProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -61,7 +56,8 @@ struct LookAlike {
 
     explicit LookAlike(const char* cls) : main(CreateWindowOfClass(cls, nullptr)) {
         SetWindowLongPtrA(main.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&privateMessages));
-        for (const char* child : {"TMorvaneExeName", "TMorvaneIniFilePath", "TToolbar"}) {
+        for (const char* child :
+             {MorvaneExeNameClass, MorvaneIniFilePathClass, MorvaneToolbarClass}) {
             CreateWindowOfClass(child, main.get(), "C:\\x.exe");
         }
     }
@@ -79,7 +75,7 @@ DWORD RunHandover(const std::vector<std::string>& args) {
 }
 
 DWORD Insert(HWND host, std::string_view text) {
-    return RunHandover({"insert", handover::Number(host), handover::Hex(text)});
+    return RunHandover({"insert", harness::Number(host), handover::Hex(text)});
 }
 
 // A refhost that logs every hand-over to a file of its own.
@@ -108,7 +104,7 @@ TEST(HostLink, LookAlikesAreNoHostAndGetNothingSent) {
             LookAlike window(cls);
             ASSERT_TRUE(window.main);
             EXPECT_FALSE(IsMorvaneWindow(window.main.get()));
-            EXPECT_EQ(QueryMorvaneState(window.main.get()), 0);
+            EXPECT_EQ(static_cast<int>(QueryMorvaneState(window.main.get())), 0);
             EXPECT_EQ(GetMorvaneExeName(window.main.get()), "");
             EXPECT_EQ(GetMorvaneIniFilePath(window.main.get()), "");
             SendMorvaneText(window.main.get(), "abc", 1);
@@ -127,7 +123,7 @@ TEST(HostLink, NoWindowGivesNothing) {
     ASSERT_TRUE(FindWindowExA(nullptr, nullptr, "TToolbar", nullptr));
 
     EXPECT_FALSE(IsMorvaneWindow(nullptr));
-    EXPECT_EQ(QueryMorvaneState(nullptr), 0);
+    EXPECT_EQ(static_cast<int>(QueryMorvaneState(nullptr)), 0);
     EXPECT_EQ(GetMorvaneExeName(nullptr), "");
     EXPECT_EQ(GetMorvaneIniFilePath(nullptr), "");
     EXPECT_EQ(FindMorvaneToolbar(nullptr), nullptr);
@@ -155,7 +151,7 @@ TEST(HostLink, StateAnswersMapAsTheTableSays) {
     ASSERT_TRUE(host.wnd);
     EXPECT_TRUE(IsMorvaneWindow(host.wnd));
     EXPECT_FALSE(IsMorvaneWindow(host.Edit()));
-    EXPECT_EQ(QueryMorvaneState(host.wnd), 4);
+    EXPECT_EQ(static_cast<int>(QueryMorvaneState(host.wnd)), 4);
 
     struct Case {
         std::int32_t answer;
@@ -169,7 +165,7 @@ TEST(HostLink, StateAnswersMapAsTheTableSays) {
         SCOPED_TRACE(c.answer);
         ASSERT_TRUE(harness::Send(host.wnd, WM_REFHOST_CONTROL, RefhostSetState, c.answer));
         const auto before = harness::Send(host.wnd, WM_REFHOST_CONTROL, RefhostCountStateQueries);
-        EXPECT_EQ(QueryMorvaneState(host.wnd), c.state);
+        EXPECT_EQ(static_cast<int>(QueryMorvaneState(host.wnd)), c.state);
         const auto after = harness::Send(host.wnd, WM_REFHOST_CONTROL, RefhostCountStateQueries);
         ASSERT_TRUE(before && after);
         EXPECT_EQ(*after - *before, 1); // asked once, afresh
@@ -235,7 +231,7 @@ TEST(HandOver, TheHostGetsTheTextUpToItsFirstNul) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         logging.Reset();
-        const std::string target = handover::Number(logging.host.wnd);
+        const std::string target = harness::Number(logging.host.wnd);
         const DWORD exit = c.mode == "insert"
                                ? Insert(logging.host.wnd, c.text)
                                : RunHandover({"send", target, c.mode, handover::Hex(c.text)});
@@ -258,10 +254,11 @@ TEST(HandOver, TextGoesInAtTheCursor) {
 TEST(HandOver, ABlockThatAlreadyExistsIsUsedOnlyWhenTheTextFits) {
     LoggingHost logging;
     ASSERT_TRUE(logging.host.wnd);
-    const std::string name = "Morvane_Map_" + handover::Number(logging.host.wnd);
+    const std::string name =
+        MapName(HandleNumber(reinterpret_cast<std::uintptr_t>(logging.host.wnd)));
 
     // As if the host still held a small block from an earlier hand-over.
-    const harness::UniqueHandle block(
+    const UniqueHandle block(
         CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str()));
     ASSERT_TRUE(block);
     struct Unmap {

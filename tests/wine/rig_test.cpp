@@ -1,7 +1,7 @@
 // Proves the rig end to end with real processes: what the product's tests
 // rely on works here, or these fail first and say so.
-#include "harness.h"
-#include "fixtures/rig_peer.h"
+#include "tests/wine/harness.h"
+#include "tests/wine/fixtures/rig_peer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // jconv: shows what the add-on would do to a file, on the command line.
-#include "insert_text.h"
-#include "jconvert.h"
+#include "jconvert/insert_text.h"
+#include "jconvert/jconvert.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,12 +48,6 @@ std::optional<int> CodeFromName(std::string_view name) {
     if (name == "euc") return CodeEuc;
     if (name == "sjis") return CodeSjis;
     return std::nullopt;
-}
-
-SourceEncoding SourceFromCode(int code) {
-    if (code == CodeJisNew) return SourceEncoding::Jis;
-    if (code == CodeEuc) return SourceEncoding::EucJp;
-    return SourceEncoding::ShiftJis;
 }
 
 enum class Action { Help, Detect, Convert, Insert };
@@ -110,7 +104,7 @@ Command ParseCommand(const std::vector<std::string_view>& args) {
         } else if (isOption && command.action == Action::Insert && arg == "--as") {
             std::optional<int> code;
             ReadCodeOption(args, i, code);
-            command.as = SourceFromCode(*code);
+            command.as = SourceEncodingForCode(*code);
         } else if (isOption) {
             throw UsageError{"unknown option '" + std::string(arg) + "' for " +
                              std::string(args[0])};

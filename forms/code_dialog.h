@@ -1,0 +1,39 @@
+// The code selection dialog: the user confirms or corrects the encoding of
+// the file that the third button is about to insert.
+#pragma once
+
+#include "jconvert/insert_text.h"
+#include "ui/button.h"
+#include "ui/form.h"
+#include "ui/label.h"
+#include "ui/radiobutton.h"
+
+#include <optional>
+
+class CodeDialog : public Form {
+  public:
+    explicit CodeDialog(Application& application);
+
+    struct Answer {
+        // False when the program ended while the dialog was up: the user
+        // confirmed nothing.
+        bool confirmed = false;
+        // The choice checked when the user closed it (OK or the close box
+        // alike); none when no choice is checked.
+        std::optional<SourceEncoding> choice;
+    };
+    // Names the guess and checks its choice (with no guess: neither), then
+    // waits until the dialog closes.
+    Answer Ask(std::optional<SourceEncoding> guess);
+
+  private:
+    RadioButton& ChoiceFor(SourceEncoding encoding);
+
+    // In the order of their windows, which is also the tab order.
+    Label prompt_;
+    RadioButton sjisChoice_;
+    RadioButton jisChoice_;
+    RadioButton eucChoice_;
+    Button okButton_;
+    Label guessLabel_;
+};

@@ -1,0 +1,149 @@
+#include "forms/toolbar_form.h"
+
+#include "forms/bar_placement.h"
+#include "forms/button_images.h"
+#include "hostlink/morvane.h"
+#include "jconvert/insert_text.h"
+#include "ui/filereader.h"
+#include "ui/inifile.h"
+
+namespace {
+
+constexpr FormDesign Design = {
+    .className = "QuenhalToolbarForm",
+    .border = FormBorder::None,
+    .left = 194,
+    .top = 111,
+    .clientWidth = 137,
+    .clientHeight = 64,
+    .placement = FormPlacement::AsDesigned,
+    .caption = "Form",
+    .fontName = "ＭＳ Ｐゴシック",
+    .fontHeight = 12,
+    .fontCharset = SHIFTJIS_CHARSET,
+};
+
+// Where the bar starts, before it is docked and placed.
+constexpr Bounds BarBounds{.left = 0, .top = 0, .width = 112, .height = 28};
+// The gap ahead of the first button.
+constexpr int GapWidth = 8;
+constexpr int ImageSize = 16;
+
+// A flat bar, the host's usual look, sits 2 pixels higher inside a frame
+// of 1 pixel; a raised one sits at the top without a frame.
+struct BarLook {
+    int top, borderWidth;
+};
+constexpr BarLook FlatBar{.top = -2, .borderWidth = 1};
+constexpr BarLook RaisedBar{.top = 0, .borderWidth = 0};
+
+// The message loop drops this message before it reaches any window, as
+// add-ons of this host do; nothing else is filtered.
+constexpr UINT DroppedMessage = 0x0900;
+
+constexpr char ContinuousNotice[] =
+    "[連続挿入モード]\r\n"
+    "１つのファイルを選択するごとに次のファイルを選択するダイアログが表示されます。\r\n"
+    "挿入を終了する場合はキャンセルをクリックしてください。";
+
+} // namespace
+
+ToolbarForm::ToolbarForm(Application& application, HWND host)
+    : Form(application, Design), host_(host), normalImages_(ImageSize, ImageSize),
+      hotImages_(ImageSize, ImageSize), bar_(*this, BarBounds), fileDialog_(*this),
+      codeDialog_(application), hostWatch_(*this) {
+    AddButtonImages(normalImages_, ButtonLook::Normal);
+    AddButtonImages(hotImages_, ButtonLook::Hot);
+    bar_.SetImages(normalImages_);
+    bar_.SetHotImages(hotImages_);
+
+    gap_.Kind = ToolButtonKind::Separator;
+    gap_.Width = GapWidth;
+    insertButton_.ImageIndex = 0;
+    insertSeriesButton_.ImageIndex = 1;
+    insertChosenButton_.ImageIndex = 2;
+    closeButton_.ImageIndex = 3;
+    insertButton_.OnClick = [this] { InsertFile(); };
+    insertSeriesButton_.OnClick = [this] { InsertFilesUntilCancel(); };
+    insertChosenButton_.OnClick = [this] { InsertFileInChosenEncoding(); };
+    closeButton_.OnClick = [this] { CloseAddon(); };
+    for (ToolButton* button :
+         {&gap_, &insertButton_, &insertSeriesButton_, &insertChosenButton_, &closeButton_}) {
+        bar_.AddButton(*button);
+    }
+    fileDialog_.Filter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
+    hostWatch_.OnTimer = [this] { WatchHost(); };
+
+    App().OnMessage = [this](MSG& msg, bool& handled) { FilterMessage(msg, handled); };
+    ReadHostSettings();
+    // Without a host toolbar the bar stays inside our hidden form rather
+    // than showing on the desktop; the first tick then ends the program.
+    if (const HWND hostToolbar = FindMorvaneToolbar(host_)) {
+        SetParent(bar_.Handle(), hostToolbar);
+    }
+    PlaceBar();
+    ShowWindow(bar_.Handle(), SW_SHOWNOACTIVATE);
+}
+
+ToolbarForm::~ToolbarForm() {
+    App().OnMessage = nullptr;
+}
+
+void ToolbarForm::ReadHostSettings() {
+    const IniFile ini(GetMorvaneIniFilePath(host_));
+    bar_.SetFlat(ini.ReadBool("Option", "FlatToolBar", true));
+    browserMenu_ = ini.ReadInteger("Browser", "Menu", 0);
+    const BarLook look = bar_.Flat() ? FlatBar : RaisedBar;
+    bar_.SetTop(look.top);
+    bar_.SetBorderWidth(look.borderWidth);
+}
+
+void ToolbarForm::PlaceBar() {
+    bar_.SetLeft(BarLeft(browserMenu_, [this] { return QueryMorvaneState(host_); }));
+}
+
+void ToolbarForm::FilterMessage(const MSG& msg, bool& handled) {
+    if (msg.message == DroppedMessage) handled = true;
+}
+
+void ToolbarForm::WatchHost() {
+    const HWND hostToolbar = FindMorvaneToolbar(host_);
+    // The bar hidden while the host's toolbar shows: it was taken out.
+    if (!IsWindow(host_) || !IsWindow(hostToolbar) ||
+        (IsWindowVisible(hostToolbar) && !IsWindowVisible(bar_.Handle()))) {
+        App().Terminate();
+    }
+    PlaceBar();
+}
+
+std::optional<std::string> ToolbarForm::ChooseFile() {
+    fileDialog_.InitialDir = GetMorvaneExeName(host_);
+    if (!fileDialog_.Execute()) return std::nullopt;
+    return fileDialog_.FileName;
+}
+
+void ToolbarForm::InsertFile() {
+    if (const auto file = ChooseFile()) InsertMorvaneText(host_, InsertText(ReadWholeFile(*file)));
+}
+
+void ToolbarForm::InsertFilesUntilCancel() {
+    App().MessageBox(ContinuousNotice, "", MB_ICONINFORMATION);
+    while (const auto file = ChooseFile())
+        InsertMorvaneText(host_, InsertText(ReadWholeFile(*file)));
+}
+
+void ToolbarForm::InsertFileInChosenEncoding() {
+    const auto file = ChooseFile();
+    if (!file) return;
+    std::string bytes = ReadWholeFile(*file);
+    const CodeDialog::Answer answer = codeDialog_.Ask(GuessSourceEncoding(bytes));
+    if (!answer.confirmed) return;
+    // With no choice checked the file is taken for EUC-JP, the one code the
+    // guess leaves open when it cannot tell EUC-JP from Shift_JIS.
+    InsertMorvaneText(host_,
+                      InsertText(std::move(bytes), answer.choice.value_or(SourceEncoding::EucJp)));
+}
+
+void ToolbarForm::CloseAddon() {
+    Close();
+}

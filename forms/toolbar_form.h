@@ -1,0 +1,51 @@
+// The add-on's main form, never shown. Its bar is docked into the host's
+// toolbar, placed as the host's settings and state say, and watched: when
+// the host or its toolbar goes away, the program ends. The bar's four
+// buttons are the add-on's commands.
+#pragma once
+
+#include "forms/code_dialog.h"
+#include "ui/application.h"
+#include "ui/form.h"
+#include "ui/imagelist.h"
+#include "ui/opendialog.h"
+#include "ui/timer.h"
+#include "ui/toolbar.h"
+
+#include <optional>
+#include <string>
+
+class ToolbarForm : public Form {
+  public:
+    // Docks the bar into the toolbar of host, a host main window.
+    ToolbarForm(Application& application, HWND host);
+    ~ToolbarForm() override;
+
+    const Toolbar& Bar() const { return bar_; }
+    const CodeDialog& Dialog() const { return codeDialog_; }
+
+  private:
+    void ReadHostSettings();
+    void PlaceBar();
+    void FilterMessage(const MSG& msg, bool& handled);
+    void WatchHost();
+
+    // The commands of the four buttons.
+    void InsertFile();
+    void InsertFilesUntilCancel();
+    void InsertFileInChosenEncoding();
+    void CloseAddon();
+
+    // The file the user picks in the open dialog, which starts in the
+    // host's folder; none when the dialog is cancelled.
+    std::optional<std::string> ChooseFile();
+
+    HWND host_;
+    int browserMenu_ = 0; // the host's [Browser] Menu setting
+    ImageList normalImages_, hotImages_;
+    Toolbar bar_;
+    ToolButton gap_, insertButton_, insertSeriesButton_, insertChosenButton_, closeButton_;
+    OpenDialog fileDialog_;
+    CodeDialog codeDialog_;
+    Timer hostWatch_; // the watch on the host and the bar's placement, every second
+};
