@@ -110,21 +110,21 @@ bool IsWellFormedEucJp(std::string_view bytes) {
 
 // Valid UTF-8 read as Japanese text: at least one three-byte character
 // (kana, kanji, punctuation, full- and half-width forms are all three bytes),
-// no four-byte one, and two-byte ones only from Latin-1, Greek and Cyrillic,
-// the scripts that JIS X 0208 holds besides Japanese.
+// and two-byte ones only from Latin-1, Greek and Cyrillic, the scripts that
+// JIS X 0208 holds besides Japanese.
 bool ReadsAsJapanese(std::string_view utf8) {
     bool threeBytes = false;
     for (std::size_t pos = NextHighByte(utf8, 0); pos < utf8.size();
          pos = NextHighByte(utf8, pos)) {
         const std::uint8_t b = ByteAt(utf8, pos);
-        if (b >= 0xF0) return false;
         if (b >= 0xE0) {
-            threeBytes = true;
-            pos += 3;
+            threeBytes = threeBytes || b < 0xF0;
+            pos += b < 0xF0 ? 3 : 4;
             continue;
         }
         const unsigned codePoint = (b & 0x1Fu) << 6 | (ByteAt(utf8, pos + 1) & 0x3Fu);
-        if (codePoint > 0xFF && !InRange(codePoint >> 4, 0x37, 0x4F)) return false;
+        const bool greekOrCyrillic = codePoint >= 0x370 && codePoint <= 0x4FF;
+        if (codePoint > 0xFF && !greekOrCyrillic) return false;
         pos += 2;
     }
     return threeBytes;
