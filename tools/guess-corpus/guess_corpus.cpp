@@ -11,7 +11,8 @@
 // scripts/guess-corpus.sh makes them. The legacy forms are made here with
 // glibc's iconv, each text on its own, leaving out what a form cannot hold.
 // --sample writes the unit test's fixture: every line of a legacy form that
-// is valid UTF-8 too (up to a limit), and an even spread of the UTF-8 lines.
+// is valid UTF-8 too (up to a limit), and an even spread of each source's
+// UTF-8 lines.
 #include "guess.h"
 
 #include <iconv.h>
@@ -33,7 +34,7 @@ namespace {
 // Lines are cut to at most this many characters.
 constexpr std::size_t LineLimit = 60;
 // The sample keeps at most this many lines of each form.
-constexpr std::size_t SampleLimit = 60;
+constexpr std::size_t SampleLimit = 40;
 
 struct Form {
     const char* name;
@@ -313,14 +314,21 @@ int main(int argc, char** argv) {
         for (const Form& form : Forms) {
             const Tally& lines = results[&form][sources.size()].lines;
             if (!form.charset) {
-                // The lines with a non-ASCII character, chosen by place alone.
-                std::vector<std::string> nonAscii;
+                // Lines with a non-ASCII character from each source alike,
+                // chosen by place alone.
+                std::vector<std::string> spread;
                 for (const Source& source : sources) {
+                    std::vector<std::string> nonAscii;
                     for (const std::string& line : source.text.lines) {
                         if (HasHighByte(line)) nonAscii.push_back(line);
                     }
+                    const std::size_t kept =
+                        std::min(SampleLimit / sources.size(), nonAscii.size());
+                    for (std::size_t i = 0; i < kept; ++i) {
+                        spread.push_back(nonAscii[i * nonAscii.size() / kept]);
+                    }
                 }
-                WriteSample(sampleDir, form, nonAscii);
+                WriteSample(sampleDir, form, spread);
             } else if (!lines.validExamples.empty()) {
                 WriteSample(sampleDir, form, lines.validExamples);
             }
