@@ -10,6 +10,9 @@
 // made half-width), pages separated by a line that holds a form feed, as
 // scripts/guess-corpus.sh makes them. The legacy forms are made here with
 // glibc's iconv, each text on its own, leaving out what a form cannot hold.
+// Exits with 1 when a target is missed: a legacy text flipped, a UTF-8 page
+// not recognised, or fewer than 99.5% of the UTF-8 lines with a non-ASCII
+// character recognised, over all sources together.
 // --sample writes the unit test's fixture: every line of a legacy form that
 // is valid UTF-8 too (up to a limit), and an even spread of each source's
 // UTF-8 lines.
@@ -334,6 +337,15 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("\n%zu legacy texts flipped to UTF-8.\n", flips);
-    return 0;
+    // The targets: no legacy text flipped, every UTF-8 page recognised, and
+    // 99.5% of the UTF-8 lines with a non-ASCII character, over all sources.
+    const bool pagesMet = all.pages.guessedUtf8 == all.pages.highBytes;
+    const bool linesMet = all.lines.guessedUtf8 * 1000 >= all.lines.highBytes * 995;
+    std::printf("\nTargets: %zu legacy texts flipped to UTF-8 (%s); UTF-8 pages recognised: %zu of "
+                "%zu (%s); UTF-8 lines: %s (%s).\n",
+                flips, flips == 0 ? "met" : "MISSED", all.pages.guessedUtf8, all.pages.highBytes,
+                pagesMet ? "met" : "MISSED",
+                Percent(all.lines.guessedUtf8, all.lines.highBytes).c_str(),
+                linesMet ? "met" : "MISSED");
+    return flips == 0 && pagesMet && linesMet ? 0 : 1;
 }
