@@ -130,20 +130,18 @@ bool ReadsAsJapanese(std::string_view utf8) {
     return threeBytes;
 }
 
-// A legacy text is valid UTF-8 only by chance, so it is short, and it is
-// still well-formed Shift_JIS or EUC-JP. Read as UTF-8 it gives two-byte
-// characters that Japanese text does not hold together (IPA, Latin
-// Extended-B, combining marks, Hebrew, Arabic, Thaana: EUC-JP "表" is U+027D,
-// Shift_JIS "ﾑでは、" is Cyrillic, Latin Extended-A and a combining mark),
-// and rarely a three-byte one among them (Shift_JIS "ょう" is U+50A4).
-// Real Japanese UTF-8 is three-byte characters, and it is seldom well-formed
-// legacy text at all: its continuation bytes 80-A0 are no EUC-JP bytes, and
-// 80 and A0 no Shift_JIS ones. So UTF-8 wins when no legacy text has these
-// bytes, or when they read as Japanese. What this gives up is a text whose
-// only non-ASCII character is one two-byte character with a continuation
-// byte of A1-BF, such as "Ū" (C5 AA): those bytes are one EUC-JP kanji ("的")
-// and two Shift_JIS katakana as well, and such a text is left to the legacy
-// guess.
+// A legacy text is valid UTF-8 only by chance: then it is short, it is still
+// well-formed Shift_JIS or EUC-JP, and read as UTF-8 it gives two-byte
+// characters that Japanese text never mixes (EUC-JP "表" is U+027D; Shift_JIS
+// "ﾑでは、" gives Cyrillic, Latin Extended-A and a combining mark), now and
+// then with a three-byte one among them (Shift_JIS "ょう" holds E5 82 A4,
+// U+50A4). Japanese UTF-8 is three-byte characters, and seldom
+// well-formed legacy text: continuation bytes below A1 break EUC-JP's pairs,
+// and 80 and A0 are no Shift_JIS bytes. So UTF-8 wins when no legacy text has
+// these bytes, or when they read as Japanese. Given up: UTF-8 of two-byte
+// characters alone that is also well-formed legacy text, most often a single
+// character such as "Ū" (C5 AA), whose bytes are EUC-JP "的" and two
+// Shift_JIS katakana as well. scripts/guess-corpus.sh measures all this.
 bool PassesGuard(std::string_view utf8) {
     if (!IsWellFormedShiftJis(utf8) && !IsWellFormedEucJp(utf8)) return true;
     return ReadsAsJapanese(utf8);
