@@ -4,10 +4,12 @@
 # UTF-8 and in Shift_JIS, EUC-JP, JIS and both with half-width katakana, and
 # prints how many legacy texts it flips to UTF-8 and how many UTF-8 texts it
 # recognises (tools/guess-corpus/guess_corpus.cpp). Relies on scripts/deps.sh
-# having installed the packages; installs nothing itself. Takes about two
-# minutes, most of it making the corpora the first time.
+# having installed the packages; installs nothing itself. Besides building,
+# takes about 35 s the first time, most of it making the corpora, and 12 s
+# after. Exits with 1 when a target is missed.
 #
-#   GUESS_BUILD     build folder                      (default build/guess-corpus)
+#   GUESS_BUILD     build folder, corpora under it    (default build/guess-corpus)
+#   GUESS_TOOL      a guess_corpus already built      (default: build one, Release)
 #   GUESS_EXAMPLES  examples printed of each kind      (default 8)
 #   GUESS_SAMPLE    folder to write the unit test's sample to (default: none)
 #
@@ -29,8 +31,12 @@ for need in /usr/share/man/ja /usr/share/debian-reference /usr/share/edict/edict
     [ -e "$need" ] || { echo "guess-corpus.sh: $need is missing; run scripts/deps.sh" >&2; exit 1; }
 done
 
-cmake --preset native -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target guess_corpus
+tool=${GUESS_TOOL:-}
+if [ -z "$tool" ]; then
+    cmake --preset native -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j2 --target guess_corpus
+    tool=$build/tools/guess-corpus/guess_corpus
+fi
 
 source scripts/man-text.sh
 
@@ -79,6 +85,6 @@ fi
 
 sample=()
 [ -n "${GUESS_SAMPLE:-}" ] && mkdir -p "$GUESS_SAMPLE" && sample=(--sample "$GUESS_SAMPLE")
-"$build/tools/guess-corpus/guess_corpus" --examples "${GUESS_EXAMPLES:-8}" "${sample[@]}" \
+"$tool" --examples "${GUESS_EXAMPLES:-8}" "${sample[@]}" \
     man-even="$corpus/man-even" man-odd="$corpus/man-odd" debref="$corpus/debref" \
     edict="$corpus/edict" devref="$corpus/devref"
