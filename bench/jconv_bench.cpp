@@ -9,6 +9,7 @@
 #include "bench/process.h"
 
 #include "jconvert/filetext.h"
+#include "jconvert/guess.h"
 #include "jconvert/jconvert.h"
 
 #include <malloc.h>
@@ -39,8 +40,11 @@ struct Corpus {
     std::string bytes;
 };
 
-// What a row compares ours with, besides the libraries.
-enum class Versus { Library, Sse2Scan, Memcpy, Nothing };
+// What a row compares ours with, besides the libraries. InsertSteps is what
+// the insert does with a legacy file after the guess: the file step and
+// ConvertCode to Shift_JIS; the ratio is then the share of that time that the
+// row's operation adds.
+enum class Versus { Library, Sse2Scan, Memcpy, InsertSteps, Nothing };
 
 struct Row {
     std::string operation;
@@ -160,6 +164,9 @@ class Bench {
         }
         if (row.versus == Versus::Sse2Scan) add(refAt, [&] { sink = sink + FirstHighByte(in); });
         if (row.versus == Versus::Memcpy) add(refAt, [&] { sink = sink + CopyOut(in); });
+        if (row.versus == Versus::InsertSteps) {
+            add(refAt, [&] { sink = sink + ConvertCode(TextFromFileBytes(in), CodeSjis).size(); });
+        }
 
         // One untimed pass each, then the timed passes interleaved so that
         // drift on a shared machine falls on all contenders alike.
@@ -178,6 +185,11 @@ class Bench {
         if (iconvAt >= 0 || icuAt >= 0) {
             ratio = Ratio(ours, std::max(rate(iconvAt).value_or(0), rate(icuAt).value_or(0)),
                           "best library");
+        } else if (row.versus == Versus::InsertSteps) {
+            char share[64];
+            std::snprintf(share, sizeof share, "+%.1f%% on the insert steps (",
+                          100 * *rate(refAt) / ours);
+            ratio = share + Rate(rate(refAt)) + ")";
         } else if (refAt >= 0) {
             ratio =
                 Ratio(ours, *rate(refAt), row.versus == Versus::Sse2Scan ? "SSE2 scan" : "memcpy");
@@ -281,7 +293,10 @@ int main(int argc, char** argv) {
                           {"uconv", "--callback", "substitute", "-f", from, "-t", "SHIFT_JIS"}};
     };
     std::vector<std::string> processLines, processNotes;
-    for (const ProcessRow& row : {process("ja.euc", "EUC-JP"), process("ja.jis", "ISO-2022-JP")})
+    // On ASCII the encoding guess reads the whole file: the row against which
+    // the guess's own row on ascii.txt is weighed.
+    for (const ProcessRow& row : {process("ja.euc", "EUC-JP"), process("ja.jis", "ISO-2022-JP"),
+                                  process("ascii.txt", "EUC-JP")})
         if (Wanted(only, row.operation, row.input))
             processLines.push_back(MeasureProcesses(row, dir, reps, processNotes));
 
@@ -296,6 +311,7 @@ int main(int argc, char** argv) {
     const Corpus sjis = file("ja.sjis"), euc = file("ja.euc"), jis = file("ja.jis");
     const Corpus kanaSjis = file("kana.sjis"), kanaEuc = file("kana.euc"),
                  ascii = file("ascii.txt");
+    const Corpus utf8 = file("ja.utf8");
     const Corpus eucLf{"ja.euc, LF only", WithoutCr(euc.bytes)};
     const Corpus mix{"ja.euc, undecided pairs only", UndecidedMix(euc.bytes)};
     if (DetectCode(mix.bytes) != CodeEucOrSjis || DetectCode(ascii.bytes) != CodeAscii)
@@ -336,6 +352,15 @@ int main(int argc, char** argv) {
     rows.push_back({"DetectCode", &mix,
                     [](std::string_view s) { return std::size_t(DetectCode(s)); }, nullptr, nullptr,
                     Versus::Nothing});
+    // The guess on a legacy file ends at its first byte that is no UTF-8, and
+    // on an ASCII file only at its end; on UTF-8 it checks every sequence.
+    auto guess = [](std::string_view s) {
+        return static_cast<std::size_t>(GuessFileEncoding(s).encoding);
+    };
+    rows.push_back({"GuessFileEncoding", &ascii, guess, nullptr, nullptr, Versus::Sse2Scan});
+    for (const Corpus* c : {&ascii, &euc, &sjis})
+        rows.push_back({"GuessFileEncoding", c, guess, nullptr, nullptr, Versus::InsertSteps});
+    rows.push_back({"GuessFileEncoding", &utf8, guess, nullptr, nullptr, Versus::Nothing});
     for (const Pair& p : pairs) rows.push_back({p.name, p.ja, sizeOf(p.fn), p.from, p.to});
     for (const Pair& p : pairs) rows.push_back({p.name, &ascii, sizeOf(p.fn), p.from, p.to});
     rows.push_back({"SjisToEuc", &kanaSjis, sizeOf(SjisToEuc), "SHIFT_JIS", "EUC-JP"});

@@ -157,6 +157,22 @@ inline std::size_t QuietPrefix(const char* p, std::size_t len) {
     return done;
 }
 
+// How many 7-bit bytes stand at the start of p, four blocks a step while
+// the text stays 7-bit and then a block at a time.
+inline std::size_t SevenBitPrefix(const char* p, std::size_t len) {
+    std::size_t done = 0;
+    for (; len - done >= 4 * BlockSize; done += 4 * BlockSize) {
+        const char* q = p + done;
+        const Block any = _mm_or_si128(_mm_or_si128(Load(q), Load(q + 16)),
+                                       _mm_or_si128(Load(q + 32), Load(q + 48)));
+        if (Bits(any)) break;
+    }
+    for (; len - done >= BlockSize; done += BlockSize) {
+        if (const unsigned bits = Bits(Load(p + done))) return done + FirstBit(bits);
+    }
+    return done;
+}
+
 // The file step a block at a time: each line break that it rewrites (a CR
 // without LF after it, or an LF without CR before it) becomes CR LF, and the
 // bytes between are copied. Stops where fewer than two blocks are left, as a
@@ -232,6 +248,12 @@ inline std::size_t CopySevenBit(const char* src, std::size_t len, char* dst) {
 }
 inline std::size_t CopyUntilEsc(const char* src, std::size_t len, char* dst) {
     return CopyWords(src, len, dst, [](Word w) { return !AnyEqual(w, EscByte); });
+}
+// The 7-bit bytes at the start of p, in whole words.
+inline std::size_t SevenBitPrefix(const char* p, std::size_t len) {
+    std::size_t done = 0;
+    while (len - done >= BlockSize && (LoadWord(p + done) & HighBits) == 0) done += BlockSize;
+    return done;
 }
 inline std::size_t QuietPrefix(const char* p, std::size_t len) {
     std::size_t done = 0;

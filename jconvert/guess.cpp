@@ -1,9 +1,12 @@
 #include "jconvert/guess.h"
 
+#include "jconvert/blocks.h"
 #include "jconvert/bytes.h"
+#include "jconvert/reference.h"
 
 using jconvert_internal::ByteAt;
 using jconvert_internal::InRange;
+using jconvert_internal::SevenBitPrefix;
 
 namespace {
 
@@ -30,20 +33,29 @@ Lead LeadOf(std::uint8_t b) {
     return {0, 0, 0};
 }
 
-// Placeholder guard: accepts every valid text.
-bool PassesGuard(std::string_view) {
-    return true;
+// Where the next byte of 0x80 or more stands, from pos on: the scans below
+// pass over 7-bit text a block at a time.
+std::size_t NextHighByte(std::string_view bytes, std::size_t pos) {
+    while (pos < bytes.size() && ByteAt(bytes, pos) < 0x80) {
+        const std::size_t run = SevenBitPrefix(bytes.data() + pos, bytes.size() - pos);
+        pos += run > 0 ? run : 1;
+    }
+    return pos;
 }
 
-} // namespace
-
-bool IsStrictUtf8(std::string_view bytes, bool& multiByte) {
+// With Fast set, runs of 7-bit bytes are passed over a block at a time;
+// without it, this is the byte-by-byte reference.
+template <bool Fast> bool StrictUtf8(std::string_view bytes, bool& multiByte) {
     multiByte = false;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const std::uint8_t b = ByteAt(bytes, pos);
         if (b < 0x80) {
-            ++pos;
+            if constexpr (Fast) {
+                pos = NextHighByte(bytes, pos);
+            } else {
+                ++pos;
+            }
             continue;
         }
         const Lead lead = LeadOf(b);
@@ -56,6 +68,93 @@ bool IsStrictUtf8(std::string_view bytes, bool& multiByte) {
         pos += lead.length;
     }
     return true;
+}
+
+// Shift_JIS as code page 932 writes it: 7-bit bytes, half-width katakana
+// A1-DF, and pairs of a lead 81-9F or E0-FC with a trail 40-7E or 80-FC.
+bool IsWellFormedShiftJis(std::string_view bytes) {
+    for (std::size_t pos = NextHighByte(bytes, 0); pos < bytes.size();
+         pos = NextHighByte(bytes, pos)) {
+        const std::uint8_t b = ByteAt(bytes, pos);
+        if (InRange(b, 0xA1, 0xDF)) {
+            ++pos;
+            continue;
+        }
+        // Past the end the trail reads as 0, which is no trail.
+        const std::uint8_t trail = ByteAt(bytes, pos + 1);
+        if (!InRange(b, 0x81, 0x9F) && !InRange(b, 0xE0, 0xFC)) return false;
+        if (!InRange(trail, 0x40, 0x7E) && !InRange(trail, 0x80, 0xFC)) return false;
+        pos += 2;
+    }
+    return true;
+}
+
+// EUC-JP: 7-bit bytes, pairs of A1-FE, a katakana A1-DF after 8E, and a
+// pair of A1-FE after 8F (JIS X 0212).
+bool IsWellFormedEucJp(std::string_view bytes) {
+    for (std::size_t pos = NextHighByte(bytes, 0); pos < bytes.size();
+         pos = NextHighByte(bytes, pos)) {
+        const std::uint8_t b = ByteAt(bytes, pos);
+        const bool threeBytes = b == 0x8F;
+        const std::size_t pair = threeBytes ? pos + 1 : pos;
+        if (b == 0x8E) {
+            if (!InRange(ByteAt(bytes, pos + 1), 0xA1, 0xDF)) return false;
+        } else if (!InRange(ByteAt(bytes, pair), 0xA1, 0xFE) ||
+                   !InRange(ByteAt(bytes, pair + 1), 0xA1, 0xFE)) {
+            return false;
+        }
+        pos += threeBytes ? 3 : 2;
+    }
+    return true;
+}
+
+// Valid UTF-8 read as Japanese text: at least one three-byte character
+// (kana, kanji, punctuation, full- and half-width forms are all three bytes),
+// and two-byte ones only from Latin-1, Greek and Cyrillic, the scripts that
+// JIS X 0208 holds besides Japanese.
+bool ReadsAsJapanese(std::string_view utf8) {
+    bool threeBytes = false;
+    for (std::size_t pos = NextHighByte(utf8, 0); pos < utf8.size();
+         pos = NextHighByte(utf8, pos)) {
+        const std::uint8_t b = ByteAt(utf8, pos);
+        if (b >= 0xE0) {
+            threeBytes = threeBytes || b < 0xF0;
+            pos += b < 0xF0 ? 3 : 4;
+            continue;
+        }
+        const unsigned codePoint = (b & 0x1Fu) << 6 | (ByteAt(utf8, pos + 1) & 0x3Fu);
+        const bool greekOrCyrillic = codePoint >= 0x370 && codePoint <= 0x4FF;
+        if (codePoint > 0xFF && !greekOrCyrillic) return false;
+        pos += 2;
+    }
+    return threeBytes;
+}
+
+// A legacy text is valid UTF-8 only by chance: then it is short, it is still
+// well-formed Shift_JIS or EUC-JP, and read as UTF-8 it gives two-byte
+// characters that Japanese text never mixes (EUC-JP "表" is U+027D; Shift_JIS
+// "ﾑでは、" gives Cyrillic, Latin Extended-A and a combining mark), now and
+// then with a three-byte one among them (Shift_JIS "ょう" holds E5 82 A4,
+// U+50A4). Japanese UTF-8 is three-byte characters, and seldom
+// well-formed legacy text: continuation bytes below A1 break EUC-JP's pairs,
+// and 80 and A0 are no Shift_JIS bytes. So UTF-8 wins when no legacy text has
+// these bytes, or when they read as Japanese. Given up: UTF-8 of two-byte
+// characters alone that is also well-formed legacy text, most often a single
+// character such as "Ū" (C5 AA), whose bytes are EUC-JP "的" and two
+// Shift_JIS katakana as well. scripts/guess-corpus.sh measures all this.
+bool PassesGuard(std::string_view utf8) {
+    if (!IsWellFormedShiftJis(utf8) && !IsWellFormedEucJp(utf8)) return true;
+    return ReadsAsJapanese(utf8);
+}
+
+} // namespace
+
+bool IsStrictUtf8(std::string_view bytes, bool& multiByte) {
+    return StrictUtf8<true>(bytes, multiByte);
+}
+
+bool jconvert_reference::IsStrictUtf8(std::string_view bytes, bool& multiByte) {
+    return StrictUtf8<false>(bytes, multiByte);
 }
 
 EncodingGuess GuessFileEncoding(std::string_view fileBytes) {

@@ -16,8 +16,9 @@ struct EncodingGuess {
 // A byte order mark decides (EF BB BF, FF FE, FE FF, and FF FE 00 00 or
 // 00 00 FE FF for UTF-32). Without one: UTF-8 when the bytes are strictly
 // valid UTF-8, hold at least one multi-byte sequence and pass the guard
-// against legacy texts that happen to be valid UTF-8; otherwise Legacy.
-// UTF-16 without a byte order mark is never guessed.
+// against legacy texts that happen to be valid UTF-8 (guess.cpp says how it
+// decides); otherwise Legacy. UTF-16 without a byte order mark is never
+// guessed.
 EncodingGuess GuessFileEncoding(std::string_view fileBytes);
 
 // Strict UTF-8: no overlong form, no surrogate, nothing past U+10FFFF, no

@@ -16,5 +16,6 @@ std::string SjisToJis(std::string_view text);
 std::string SjisToEuc(std::string_view text);
 std::string ConvertCode(std::string_view text, int target);
 std::string TextFromFileBytes(std::string_view bytes);
+bool IsStrictUtf8(std::string_view bytes, bool& multiByte);
 
 } // namespace jconvert_reference

@@ -19,15 +19,7 @@ export LC_ALL=C
 cmake --preset native -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target jconv_bench jconv
 
-# Man page source to running text: comments and macro names go, font and
-# character escapes are reduced to their letters, and the control bytes that
-# some macros carry are dropped.
-man_text() {
-    find "$@" -name '*.gz' -type f | sort | xargs zcat -f |
-        sed -e '/^[.'"'"']\\"/d' -e 's/^[.'"'"'][A-Za-z]\{1,3\}[[:space:]]*//' \
-            -e 's/\\f[BIRP]//g; s/\\f(..//g; s/\\(..//g; s/\\-/-/g; s/\\[&e]//g' |
-        tr -d '\000-\010\013\014\016-\037\177' | grep -v '^[[:space:]]*$' || true
-}
+source scripts/man-text.sh
 
 # Whole lines of the input, repeated, to at most the given number of bytes,
 # with CR LF line ends as the insert commands produce them.
@@ -62,5 +54,9 @@ if [ ! -f "$corpus/done" ]; then
     sized_crlf "$tmp/ascii.txt" >"$corpus/ascii.txt"
     touch "$corpus/done"
 fi
+
+# The same prose in UTF-8, for the encoding guess (made apart, so that
+# corpora made before it gain it too).
+[ -f "$corpus/ja.utf8" ] || iconv -f CP932 -t UTF-8 "$corpus/ja.sjis" >"$corpus/ja.utf8"
 
 "$build/bench/jconv_bench" --corpus "$corpus" --jconv "$build/tools/jconv/jconv" --reps "$reps"

@@ -6,6 +6,8 @@ pkgs=(
   # native build and tests
   cmake ninja-build g++ clang libclang-rt-14-dev libfuzzer-14-dev clang-format
   libgtest-dev libgmock-dev googletest libicu-dev valgrind manpages-ja python3
+  # Japanese text for the encoding guess's measurement (scripts/guess-corpus.sh)
+  debian-reference-ja developers-reference-ja edict
   # Windows builds
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
   # the Wine rig (Wine itself lives in a Debian 13 chroot, see scripts/wine-rig.sh)

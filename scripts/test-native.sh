@@ -1,6 +1,7 @@
 #!/bin/bash
 # The native tests: the portable code built and tested plainly, then under
-# ASan + UBSan, then short bounded runs of the fuzz targets on copies of their
+# ASan + UBSan, then the encoding guess measured on real text (under a
+# minute), then short bounded runs of the fuzz targets on copies of their
 # seeds (scripts/fuzz.sh runs them at length).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,10 @@ for preset in native asan; do
   [ "$preset" = asan ] && skip=(-E reference_differential)
   ctest --test-dir "build/$preset" --output-on-failure -j"$jobs" "${skip[@]}"
 done
+
+echo "== the encoding guess over Debian's Japanese text, against its targets"
+GUESS_TOOL=build/native/tools/guess-corpus/guess_corpus GUESS_EXAMPLES=3 \
+  bash scripts/guess-corpus.sh
 
 echo "== fuzz: short bounded runs of each target on a copy of its seeds"
 cmake --preset fuzz

@@ -4,6 +4,7 @@
 // the text lies in a buffer of exactly its size, so that ASan sees any read
 // past its end.
 #include "jconvert/filetext.h"
+#include "jconvert/guess.h"
 #include "jconvert/jconvert.h"
 #include "jconvert/reference.h"
 
@@ -42,5 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(ConvertCode(text, target) == R::ConvertCode(text, target), "ConvertCode");
     }
     Require(TextFromFileBytes(text) == R::TextFromFileBytes(text), "TextFromFileBytes");
+    bool multiByte = false, referenceMultiByte = false;
+    Require(IsStrictUtf8(text, multiByte) == R::IsStrictUtf8(text, referenceMultiByte) &&
+                multiByte == referenceMultiByte,
+            "IsStrictUtf8");
     return 0;
 }

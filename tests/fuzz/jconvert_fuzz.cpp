@@ -1,8 +1,11 @@
-// Fuzz target: detection, every converter and the file step on any bytes,
-// checked for memory errors (ASan, UBSan) and for the invariants below.
+// Fuzz target: detection, every converter, the file step and the file's
+// encoding guess on any bytes, checked for memory errors (ASan, UBSan) and for
+// the invariants below.
 #include "jconvert/filetext.h"
+#include "jconvert/guess.h"
 #include "jconvert/jconvert.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +66,58 @@ void CheckFileStep(std::string_view bytes) {
     Require(TextFromFileBytes(text) == text, "the file step leaves its own text as it is");
 }
 
+// UTF-8 decoded the plain way, for IsStrictUtf8 to be checked against: the
+// lead's high one bits give the length, and the code point must need that
+// many bytes, be no surrogate and be at most U+10FFFF.
+bool DecodesAsUtf8(std::string_view bytes, bool& multiByte) {
+    multiByte = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<std::uint8_t>(bytes[i]);
+        const std::size_t length = static_cast<std::size_t>(std::countl_one(lead));
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (length == 1 || length > 4 || bytes.size() - i < length) return false;
+        char32_t codePoint = lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<std::uint8_t>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            codePoint = codePoint << 6 | (next & 0x3Fu);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (codePoint < least[length] || (codePoint >= 0xD800 && codePoint <= 0xDFFF) ||
+            codePoint > 0x10FFFF) {
+            return false;
+        }
+        multiByte = true;
+        i += length;
+    }
+    return true;
+}
+
+void CheckGuess(std::string_view text, std::string_view view) {
+    bool multiByte = false, decodedMultiByte = false;
+    const bool valid = IsStrictUtf8(text, multiByte);
+    Require(valid == DecodesAsUtf8(text, decodedMultiByte), "IsStrictUtf8 agrees with a decoder");
+    Require(multiByte == decodedMultiByte, "IsStrictUtf8 sees the multi-byte sequences");
+
+    const EncodingGuess guess = GuessFileEncoding(text);
+    Require(guess.bomLength <= text.size(), "the byte order mark lies inside the text");
+    const bool bom = guess.bomLength > 0;
+    if (!bom) {
+        Require(guess.encoding == FileEncoding::Legacy || guess.encoding == FileEncoding::Utf8,
+                "without a byte order mark only UTF-8 is guessed");
+    }
+    if (!bom && guess.encoding == FileEncoding::Utf8) {
+        Require(valid && multiByte, "UTF-8 without a mark is valid and has a multi-byte sequence");
+    }
+    const std::string copy(view);
+    const EncodingGuess ofView = GuessFileEncoding(view), ofCopy = GuessFileEncoding(copy);
+    Require(ofView.encoding == ofCopy.encoding && ofView.bomLength == ofCopy.bomLength,
+            "GuessFileEncoding reads only its view");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckFileStep(text);
     CheckFileStep(view);
+    CheckGuess(text, view);
 
     const std::string sjis = ValidShiftJis(text, true);
     Require(EucToSjis(SjisToEuc(sjis)) == sjis, "Shift_JIS -> EUC-JP -> Shift_JIS");
