@@ -7,7 +7,9 @@
 #pragma once
 
 #include "blocks.h"
+#include "bytes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -26,6 +28,28 @@ inline void WriteEscape(char* dst, std::size_t& written, JisMode& mode) {
     (leave ? LeaveDoubleByte : EnterDoubleByte).copy(dst + written, 3);
     written += 3;
     mode = leave ? JisMode::SingleByte : JisMode::DoubleByte;
+}
+
+// Hands the text from pos on (at most RunLimit bytes) to bulk(src, len, dst,
+// written), which returns how many bytes it took and sets how many it wrote,
+// at most Growth for each byte it looked at, plus a block of stores beyond.
+// Moves pos and the output past them; returns false when it took nothing.
+// After that the steps go on for a block's length before the bulk path is
+// tried again (resume), so that text where it would stop every few bytes,
+// such as runs of katakana, costs little more than the steps alone.
+template <std::size_t Growth, typename Bulk>
+bool RunBulk(std::string_view text, std::size_t& pos, std::size_t& resume, ByteWriter& out,
+             Bulk bulk) {
+    if (pos < resume) return false;
+    const std::size_t len = std::min(text.size() - pos, RunLimit);
+    // What it writes is part of the output, so it fits in what is left.
+    char* dst = out.Room(std::min(Growth * len, out.Left()) + BlockSize);
+    std::size_t written = 0;
+    const std::size_t taken = bulk(text.data() + pos, len, dst, written);
+    out.Advance(written);
+    pos += taken;
+    if (taken == 0) resume = pos + BlockSize;
+    return taken > 0;
 }
 
 #ifdef __SSE2__

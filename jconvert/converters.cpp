@@ -25,7 +25,7 @@ using jconvert_internal::JisMode;
 using jconvert_internal::JisToEucBulk;
 using jconvert_internal::JisToSjisBulk;
 using jconvert_internal::LeaveDoubleByte;
-using jconvert_internal::RunLimit;
+using jconvert_internal::RunBulk;
 using jconvert_internal::SjisToEucBulk;
 using jconvert_internal::SjisToJisBulk;
 
@@ -33,28 +33,6 @@ namespace {
 
 bool IsHalfWidthKana(std::uint8_t b) {
     return InRange(b, 0xA1, 0xDF);
-}
-
-// Hands the text from pos on (at most RunLimit bytes) to bulk(src, len, dst,
-// written), which returns how many bytes it took and sets how many it wrote,
-// at most Growth for each byte it looked at, plus a block of stores beyond.
-// Moves pos and the output past them; returns false when it took nothing.
-// After that the steps go on for a block's length before the bulk path is
-// tried again (resume), so that text where it would stop every few bytes,
-// such as runs of katakana, costs little more than the steps alone.
-template <std::size_t Growth, typename Bulk>
-bool RunBulk(std::string_view text, std::size_t& pos, std::size_t& resume, ByteWriter& out,
-             Bulk bulk) {
-    if (pos < resume) return false;
-    const std::size_t len = std::min(text.size() - pos, RunLimit);
-    // What it writes is part of the output, so it fits in what is left.
-    char* dst = out.Room(std::min(Growth * len, out.Left()) + BlockSize);
-    std::size_t written = 0;
-    const std::size_t taken = bulk(text.data() + pos, len, dst, written);
-    out.Advance(written);
-    pos += taken;
-    if (taken == 0) resume = pos + BlockSize;
-    return taken > 0;
 }
 
 // Consumes the escape sequence at pos (ESC, selector, final byte) and

@@ -1,0 +1,322 @@
+// Shift_JIS, EUC-JP and ISO-2022-JP to UTF-8, as the WHATWG Encoding
+// Standard's decoders read them. A step reads one character and gives its
+// UTF-8 bytes from the table, or nothing for a sequence that is no
+// character, which becomes U+FFFD. A byte that cannot continue the sequence
+// before it but may start one of its own (a 7-bit byte after a lead byte) is
+// read again as such.
+//
+// From Shift_JIS with Fast set, the loop first hands the text to a bulk path
+// that takes 7-bit bytes a block at a time and pairs and half-width katakana
+// by table look-ups, stopping at anything else; without it, the loop is the
+// byte-by-byte reference.
+#include "bulk.h"
+#include "reference.h"
+#include "tables.h"
+#include "unicode_steps.h"
+
+using jconvert_internal::ByteAt;
+using jconvert_internal::ByteWriter;
+using jconvert_internal::CopySevenBitRun;
+using jconvert_internal::Cp932DecodeUtf8;
+using jconvert_internal::Decoded;
+using jconvert_internal::InRange;
+using jconvert_internal::Jis0212Decode;
+using jconvert_internal::LostTally;
+using jconvert_internal::RunBulk;
+using jconvert_internal::Utf8CharLength;
+using jconvert_internal::Utf8Replacement;
+
+namespace {
+
+// A character's UTF-8 bytes as the tables hold them: the first in the lowest
+// byte, their count in the top byte; 0 for no character.
+using PackedUtf8 = std::uint32_t;
+
+constexpr PackedUtf8 Pack(char32_t cp) {
+    if (cp < 0x80) return 1u << 24 | cp;
+    if (cp < 0x800) return 2u << 24 | (0x80 | (cp & 0x3F)) << 8 | (0xC0 | cp >> 6);
+    return 3u << 24 | (0x80 | (cp & 0x3F)) << 16 | (0x80 | (cp >> 6 & 0x3F)) << 8 |
+           (0xE0 | cp >> 12);
+}
+
+// Half-width katakana: bytes 0xA1-0xDF are U+FF61-U+FF9F.
+constexpr PackedUtf8 Kana(std::uint8_t b) {
+    return Pack(0xFF61 + b - 0xA1);
+}
+
+// Writes all three bytes whatever the length, to keep the path free of
+// branches: the output has room for a block beyond what it keeps.
+void StorePacked(char* dst, PackedUtf8 v) {
+    dst[0] = static_cast<char>(v);
+    dst[1] = static_cast<char>(v >> 8);
+    dst[2] = static_cast<char>(v >> 16);
+}
+
+void PutPacked(ByteWriter& out, PackedUtf8 v) {
+    StorePacked(out.Room(3), v);
+    out.Advance(v >> 24);
+}
+
+struct LegacyRead {
+    PackedUtf8 utf8; // 0 for no character
+    std::size_t length;
+};
+
+bool IsSjisLead(std::uint8_t b) {
+    return InRange(b, 0x81, 0x9F) || InRange(b, 0xE0, 0xFC);
+}
+
+bool IsSjisTrail(std::uint8_t b) {
+    return InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0xFC);
+}
+
+std::size_t SjisPointer(std::uint8_t lead, std::uint8_t trail) {
+    return (lead - (lead < 0xA0 ? 0x81u : 0xC1u)) * 188 + trail - (trail < 0x7F ? 0x40u : 0x41u);
+}
+
+LegacyRead SjisStep(std::string_view text, std::size_t pos) {
+    const std::uint8_t b = ByteAt(text, pos);
+    if (b <= 0x80) return {Pack(b), 1};
+    if (InRange(b, 0xA1, 0xDF)) return {Kana(b), 1};
+    if (!IsSjisLead(b) || pos + 1 >= text.size()) return {0, 1};
+    const std::uint8_t trail = ByteAt(text, pos + 1);
+    if (IsSjisTrail(trail)) {
+        if (const PackedUtf8 v = Cp932DecodeUtf8[SjisPointer(b, trail)]) return {v, 2};
+    }
+    return {0, trail < 0x80 ? 1u : 2u};
+}
+
+LegacyRead EucStep(std::string_view text, std::size_t pos) {
+    const std::uint8_t b = ByteAt(text, pos);
+    if (b < 0x80) return {Pack(b), 1};
+    const bool more = pos + 1 < text.size();
+    const std::uint8_t next = ByteAt(text, pos + 1);
+    if (b == 0x8E && more && InRange(next, 0xA1, 0xDF)) return {Kana(next), 2};
+    if (b == 0x8F && more && InRange(next, 0xA1, 0xFE)) {
+        // JIS X 0212: row next, cell third.
+        if (pos + 2 >= text.size()) return {0, 2};
+        const std::uint8_t third = ByteAt(text, pos + 2);
+        if (!InRange(third, 0xA1, 0xFE)) return {0, third < 0x80 ? 2u : 3u};
+        const char32_t cp = Jis0212Decode[(next - 0xA1) * 94 + third - 0xA1];
+        return {cp != 0 ? Pack(cp) : 0, 3};
+    }
+    if (InRange(b, 0xA1, 0xFE) && more && InRange(next, 0xA1, 0xFE)) {
+        return {Cp932DecodeUtf8[(b - 0xA1) * 94 + next - 0xA1], 2};
+    }
+    const bool lead = b == 0x8E || b == 0x8F || InRange(b, 0xA1, 0xFE);
+    return {0, lead && more && next >= 0x80 ? 2u : 1u};
+}
+
+// The bulk path from Shift_JIS: 7-bit runs, then pairs and half-width
+// katakana that have a character, in turn, until neither takes a byte.
+// Writes at most 3 bytes for each byte it takes, and a block beyond.
+std::size_t SjisToUtf8Bulk(const char* src, std::size_t len, char* dst, std::size_t& written) {
+    std::size_t taken = 0;
+    written = 0;
+    for (;;) {
+        const std::size_t start = taken;
+        const std::size_t run = CopySevenBitRun(src + taken, len - taken, dst + written);
+        taken += run;
+        written += run;
+        while (len - taken >= 2) {
+            const auto b = static_cast<std::uint8_t>(src[taken]);
+            PackedUtf8 v = 0;
+            if (InRange(b, 0xA1, 0xDF)) {
+                v = Kana(b);
+                taken += 1;
+            } else {
+                const auto trail = static_cast<std::uint8_t>(src[taken + 1]);
+                if (!IsSjisLead(b) || !IsSjisTrail(trail)) break;
+                v = Cp932DecodeUtf8[SjisPointer(b, trail)];
+                if (v == 0) break;
+                taken += 2;
+            }
+            StorePacked(dst + written, v);
+            written += v >> 24;
+        }
+        if (taken == start) return taken;
+    }
+}
+
+template <typename CharLength>
+void Finish(ByteWriter& out, const LostTally& tally, LostCharacters& lost, std::string& result,
+            CharLength charLength) {
+    result = out.Finish();
+    lost = tally.Report(result, charLength);
+}
+
+// Shift_JIS and EUC-JP, a step at a time; with SjisBulk, after the bulk path
+// from Shift_JIS. A byte gives at most the three bytes of U+FFFD or a katakana.
+template <bool SjisBulk, typename Step>
+std::string DecodeLegacy(std::string_view text, LostCharacters& lost, Step step) {
+    ByteWriter out(3 * std::uint64_t{text.size()});
+    LostTally tally;
+    std::size_t pos = 0;
+    std::size_t resume = 0;
+    while (pos < text.size()) {
+        if constexpr (SjisBulk) {
+            if (RunBulk<3>(text, pos, resume, out, SjisToUtf8Bulk)) continue;
+        }
+        const LegacyRead read = step(text, pos);
+        if (read.utf8 != 0) {
+            PutPacked(out, read.utf8);
+        } else {
+            tally.Add(out.Size(), Decoded{0, read.length, true});
+            out.Put(Utf8Replacement);
+        }
+        pos += read.length;
+    }
+    std::string result;
+    Finish(out, tally, lost, result, Utf8CharLength);
+    return result;
+}
+
+// ISO-2022-JP's states: the four that read text, and the three within a
+// character or an escape sequence.
+enum class JisState { Ascii, Roman, Katakana, LeadByte, TrailByte, EscapeStart, Escape };
+
+class JisDecoder {
+  public:
+    explicit JisDecoder(std::string_view text)
+        : text_(text), out_(3 * std::uint64_t{text.size()} + 3) {}
+
+    std::string Run(LostCharacters& lost) {
+        // Reading on at the end of the text lets the states that are within
+        // a sequence see where it ends.
+        for (;;) {
+            const bool end = pos_ >= text_.size();
+            const std::uint8_t b = ByteAt(text_, pos_);
+            switch (state_) {
+            case JisState::EscapeStart: EscapeStart(end, b); break;
+            case JisState::Escape: Escape(end, b); break;
+            case JisState::TrailByte: TrailByte(end, b); break;
+            default:
+                if (end) {
+                    std::string result;
+                    Finish(out_, tally_, lost, result, Utf8CharLength);
+                    return result;
+                }
+                Text(b);
+                break;
+            }
+        }
+    }
+
+  private:
+    void Error() {
+        tally_.Add(out_.Size(), Decoded{0, 1, true});
+        out_.Put(Utf8Replacement);
+    }
+
+    void Text(std::uint8_t b) {
+        ++pos_;
+        if (b == 0x1B) {
+            state_ = JisState::EscapeStart;
+            return;
+        }
+        wroteSinceEscape_ = true;
+        const bool ascii = b < 0x80 && b != 0x0E && b != 0x0F;
+        switch (state_) {
+        case JisState::Roman:
+            // JIS X 0201 Roman: yen sign and overline in place of 5C and 7E.
+            if (b == 0x5C) return PutPacked(out_, Pack(0xA5));
+            if (b == 0x7E) return PutPacked(out_, Pack(0x203E));
+            [[fallthrough]];
+        case JisState::Ascii:
+            if (ascii) return out_.Put(b);
+            break;
+        case JisState::Katakana:
+            if (InRange(b, 0x21, 0x5F)) return PutPacked(out_, Pack(0xFF61 - 0x21 + b));
+            break;
+        default:
+            if (InRange(b, 0x21, 0x7E)) {
+                lead_ = b;
+                state_ = JisState::TrailByte;
+                return;
+            }
+            break;
+        }
+        Error();
+    }
+
+    void TrailByte(bool end, std::uint8_t b) {
+        if (end) {
+            state_ = JisState::LeadByte;
+            return Error();
+        }
+        ++pos_;
+        if (b == 0x1B) {
+            state_ = JisState::EscapeStart;
+            return Error();
+        }
+        state_ = JisState::LeadByte;
+        if (InRange(b, 0x21, 0x7E)) {
+            if (const PackedUtf8 v = Cp932DecodeUtf8[(lead_ - 0x21) * 94 + b - 0x21]) {
+                return PutPacked(out_, v);
+            }
+        }
+        Error();
+    }
+
+    void EscapeStart(bool end, std::uint8_t b) {
+        if (!end && (b == '$' || b == '(')) {
+            lead_ = b;
+            state_ = JisState::Escape;
+            ++pos_;
+            return;
+        }
+        // The byte is read again in the mode that was current.
+        wroteSinceEscape_ = true;
+        state_ = textState_;
+        Error();
+    }
+
+    void Escape(bool end, std::uint8_t b) {
+        JisState chosen = JisState::Escape;
+        if (!end && lead_ == '(' && b == 'B') chosen = JisState::Ascii;
+        if (!end && lead_ == '(' && b == 'J') chosen = JisState::Roman;
+        if (!end && lead_ == '(' && b == 'I') chosen = JisState::Katakana;
+        if (!end && lead_ == '$' && (b == '@' || b == 'B')) chosen = JisState::LeadByte;
+        if (chosen != JisState::Escape) {
+            ++pos_;
+            state_ = textState_ = chosen;
+            // Two escape sequences with nothing between them are an error.
+            const bool wrote = wroteSinceEscape_;
+            wroteSinceEscape_ = false;
+            if (!wrote) Error();
+            return;
+        }
+        // Both bytes after the ESC are read again as text.
+        --pos_;
+        wroteSinceEscape_ = true;
+        state_ = textState_;
+        Error();
+    }
+
+    std::string_view text_;
+    ByteWriter out_;
+    LostTally tally_;
+    std::size_t pos_ = 0;
+    JisState state_ = JisState::Ascii;
+    JisState textState_ = JisState::Ascii; // the mode the last escape sequence chose
+    std::uint8_t lead_ = 0;
+    bool wroteSinceEscape_ = true;
+};
+
+} // namespace
+
+std::string SjisToUtf8(std::string_view text, LostCharacters& lost) {
+    return DecodeLegacy<true>(text, lost, SjisStep);
+}
+
+std::string jconvert_reference::SjisToUtf8(std::string_view text, LostCharacters& lost) {
+    return DecodeLegacy<false>(text, lost, SjisStep);
+}
+
+std::string EucToUtf8(std::string_view text, LostCharacters& lost) {
+    return DecodeLegacy<false>(text, lost, EucStep);
+}
+
+std::string JisToUtf8(std::string_view text, LostCharacters& lost) {
+    return JisDecoder(text).Run(lost);
+}
