@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace {
 
 void Require(bool holds, const char* invariant) {
@@ -36,11 +35,21 @@ std::size_t Utf8Length(std::string_view text, std::size_t pos) {
     return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
 }
 
+// Whether text holds mark at pos, by bytes, which keeps the fuzzer's
+// comparison tracing out of this check.
+bool MarkAt(std::string_view text, std::size_t pos, std::string_view mark) {
+    if (text.size() - pos < mark.size()) return false;
+    for (std::size_t k = 0; k < mark.size(); ++k) {
+        if (text[pos + k] != mark[k]) return false;
+    }
+    return true;
+}
+
 std::size_t Count(std::string_view text, std::string_view mark,
                   std::size_t (*length)(std::string_view, std::size_t)) {
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < text.size(); pos += length(text, pos)) {
-        n += text.substr(pos, mark.size()) == mark;
+        n += MarkAt(text, pos, mark);
     }
     return n;
 }
@@ -65,8 +74,7 @@ void CheckLost(std::string_view out, const LostCharacters& lost, std::string_vie
             pos += length(out, pos);
         }
     }
-    Require(out.substr(pos, mark.size()) == mark,
-            "the first lost character's place holds its mark");
+    Require(MarkAt(out, pos, mark), "the first lost character's place holds its mark");
 }
 
 // Whether a pair is a character, looked up once for all pairs.
