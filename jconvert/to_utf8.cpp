@@ -14,6 +14,9 @@
 #include "tables.h"
 #include "unicode_steps.h"
 
+#include <bit>
+#include <cstring>
+
 using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;
 using jconvert_internal::CopySevenBitRun;
@@ -44,16 +47,18 @@ constexpr PackedUtf8 Kana(std::uint8_t b) {
     return Pack(0xFF61 + b - 0xA1);
 }
 
-// Writes all three bytes whatever the length, to keep the path free of
-// branches: the output has room for a block beyond what it keeps.
+// Writes four bytes whatever the length, to keep the path free of branches:
+// the output has room for a block beyond what it keeps.
 void StorePacked(char* dst, PackedUtf8 v) {
-    dst[0] = static_cast<char>(v);
-    dst[1] = static_cast<char>(v >> 8);
-    dst[2] = static_cast<char>(v >> 16);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(dst, &v, 4);
+    } else {
+        for (int k = 0; k < 4; ++k) dst[k] = static_cast<char>(v >> 8 * k);
+    }
 }
 
 void PutPacked(ByteWriter& out, PackedUtf8 v) {
-    StorePacked(out.Room(3), v);
+    StorePacked(out.Room(4), v);
     out.Advance(v >> 24);
 }
 
@@ -108,11 +113,13 @@ LegacyRead EucStep(std::string_view text, std::size_t pos) {
 }
 
 // The bulk path from Shift_JIS: 7-bit runs, then pairs and half-width
-// katakana that have a character, in turn, until neither takes a byte.
+// katakana whose characters take three bytes in UTF-8, in turn, until
+// neither takes a byte.
 // Writes at most 3 bytes for each byte it takes, and a block beyond.
-std::size_t SjisToUtf8Bulk(const char* src, std::size_t len, char* dst, std::size_t& written) {
+std::size_t SjisToUtf8Bulk(const char* src, std::size_t len, char* dst, std::size_t& writtenOut) {
+    // A local count, which the stores through dst cannot alias.
     std::size_t taken = 0;
-    written = 0;
+    std::size_t written = 0;
     for (;;) {
         const std::size_t start = taken;
         const std::size_t run = CopySevenBitRun(src + taken, len - taken, dst + written);
@@ -120,21 +127,32 @@ std::size_t SjisToUtf8Bulk(const char* src, std::size_t len, char* dst, std::siz
         written += run;
         while (len - taken >= 2) {
             const auto b = static_cast<std::uint8_t>(src[taken]);
+            const auto trail = static_cast<std::uint8_t>(src[taken + 1]);
+            // Lead bytes 0x81-0x9F and 0xE0-0xFC, with bit 5 flipped, lie
+            // together in 0xA1-0xDC, in the order of their rows.
+            const unsigned row = static_cast<std::uint8_t>((b ^ 0x20) - 0xA1);
+            const unsigned cell = trail - 0x40u - (trail >= 0x80);
             PackedUtf8 v = 0;
-            if (InRange(b, 0xA1, 0xDF)) {
+            if (row < 0x3C && cell < 188 && trail != 0x7F) {
+                v = Cp932DecodeUtf8[row * 188 + cell];
+                // Only three-byte characters, so that where the next one
+                // goes does not wait for this look-up; none, or one of two
+                // bytes (Greek, Cyrillic, a few signs), is left to the steps.
+                if (v >> 24 != 3) break;
+                taken += 2;
+            } else if (InRange(b, 0xA1, 0xDF)) {
                 v = Kana(b);
                 taken += 1;
             } else {
-                const auto trail = static_cast<std::uint8_t>(src[taken + 1]);
-                if (!IsSjisLead(b) || !IsSjisTrail(trail)) break;
-                v = Cp932DecodeUtf8[SjisPointer(b, trail)];
-                if (v == 0) break;
-                taken += 2;
+                break;
             }
             StorePacked(dst + written, v);
-            written += v >> 24;
+            written += 3;
         }
-        if (taken == start) return taken;
+        if (taken == start) {
+            writtenOut = written;
+            return taken;
+        }
     }
 }
 

@@ -72,12 +72,13 @@ void PutSjis(ByteWriter& out, const Decoded& read, SjisRange range, LostTally& t
 }
 
 // The bulk path from UTF-8: 7-bit runs, then three-byte sequences that the
-// range holds, in turn, until neither takes a byte. Writes no more than it
-// takes, and a block of stores beyond.
-std::size_t Utf8ToSjisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
+// range holds as pairs (kana and kanji), in turn, until neither takes a byte. Writes no more than
+// it takes, and a block of stores beyond.
+std::size_t Utf8ToSjisBulk(const char* src, std::size_t len, char* dst, std::size_t& writtenOut,
                            std::uint32_t limit) {
+    // A local count, which the stores through dst cannot alias.
     std::size_t taken = 0;
-    written = 0;
+    std::size_t written = 0;
     for (;;) {
         const std::size_t start = taken;
         const std::size_t run = CopySevenBitRun(src + taken, len - taken, dst + written);
@@ -87,21 +88,24 @@ std::size_t Utf8ToSjisBulk(const char* src, std::size_t len, char* dst, std::siz
             const auto b0 = static_cast<std::uint8_t>(src[taken]);
             const auto b1 = static_cast<std::uint8_t>(src[taken + 1]);
             const auto b2 = static_cast<std::uint8_t>(src[taken + 2]);
-            if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) break;
+            const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
             const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
-            // Overlong forms and surrogates go to the steps, as malformed.
-            if (cp < 0x800 || InRange(cp >> 8, 0xD8, 0xDF)) break;
+            // Overlong forms go to the steps, as malformed; surrogates have
+            // no table entry and go there too.
+            if (marks != 0x8080E0 || cp < 0x800) break;
             const std::uint32_t sjis = Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF];
-            if (sjis == 0 || sjis >= limit) break;
-            if (sjis < 0x100) {
-                dst[written++] = static_cast<char>(sjis);
-            } else {
-                dst[written] = static_cast<char>(sjis >> 8);
-                dst[written + 1] = static_cast<char>(sjis);
-                written += 2;
-            }
+            // Only pairs, so that where the next one goes does not wait for
+            // this look-up; a katakana, none, or one past the range is left
+            // to the steps.
+            if (sjis <= 0xFF || sjis >= limit) break;
+            dst[written] = static_cast<char>(sjis >> 8);
+            dst[written + 1] = static_cast<char>(sjis);
+            written += 2;
         }
-        if (taken == start) return taken;
+        if (taken == start) {
+            writtenOut = written;
+            return taken;
+        }
     }
 }
 
