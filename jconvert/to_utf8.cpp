@@ -114,8 +114,8 @@ LegacyRead EucStep(std::string_view text, std::size_t pos) {
 
 // The bulk path from Shift_JIS: 7-bit runs, then pairs and half-width
 // katakana whose characters take three bytes in UTF-8, in turn, until
-// neither takes a byte.
-// Writes at most 3 bytes for each byte it takes, and a block beyond.
+// neither takes a byte. Writes at most 3 bytes for each byte it takes, and
+// a block beyond.
 std::size_t SjisToUtf8Bulk(const char* src, std::size_t len, char* dst, std::size_t& writtenOut) {
     // A local count, which the stores through dst cannot alias.
     std::size_t taken = 0;
