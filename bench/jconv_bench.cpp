@@ -11,6 +11,7 @@
 #include "jconvert/filetext.h"
 #include "jconvert/guess.h"
 #include "jconvert/jconvert.h"
+#include "jconvert/unicode.h"
 
 #include <malloc.h>
 #ifdef __SSE2__
@@ -223,7 +224,7 @@ class Bench {
 // Times each command of the row in turn and gives its table line; notes
 // what fails.
 std::string MeasureProcesses(const ProcessRow& row, const std::string& dir, int reps,
-                             std::vector<std::string>& notes) {
+                             std::vector<std::string>& notes, std::optional<double>& oursMbps) {
     const std::string path = dir + "/" + row.input;
     std::vector<const std::vector<std::string>*> commands{&row.ours, &row.iconv, &row.icu};
     std::vector<std::vector<ProcessRun>> runs(commands.size());
@@ -249,6 +250,7 @@ std::string MeasureProcesses(const ProcessRow& row, const std::string& dir, int 
         else
             notes.push_back((*commands[i])[0] + " failed on " + row.input);
     }
+    oursMbps = mbps[0];
     std::string ratio = "—";
     if (mbps[0] && (mbps[1] || mbps[2]))
         ratio = Ratio(*mbps[0], std::max(mbps[1].value_or(0), mbps[2].value_or(0)), "best library");
@@ -283,22 +285,36 @@ int main(int argc, char** argv) {
     // starts its peak resident set from its parent's, which it shares until
     // it runs its program.
     const std::string jconv = opt["--jconv"];
-    auto process = [&](const char* input, const char* from) {
-        return ProcessRow{"jconv insert",
+    auto process = [&](const char* input, const char* from, const char* to,
+                       std::vector<std::string> ours) {
+        ours.insert(ours.begin(), jconv);
+        std::string operation = "jconv";
+        for (std::size_t i = 1; i < ours.size(); ++i) operation += " " + ours[i];
+        return ProcessRow{operation,
                           input,
-                          {jconv, "insert"},
-                          {"iconv", "-f", from, "-t", "SHIFT_JIS"},
+                          ours,
+                          {"iconv", "-f", from, "-t", to},
                           // As in-process, ICU substitutes what it cannot map (the
                           // JIS-Roman yen sign has no place in its Shift_JIS).
-                          {"uconv", "--callback", "substitute", "-f", from, "-t", "SHIFT_JIS"}};
+                          {"uconv", "--callback", "substitute", "-f", from, "-t", to}};
+    };
+    // The guess's cost: jconv insert beside jconv insert --as with the code
+    // that detection decides at the first bytes of these files, which
+    // skips the guess and nothing else.
+    const std::vector<ProcessRow> processRows = {
+        process("ja.euc", "EUC-JP", "SHIFT_JIS", {"insert"}),
+        process("ja.euc", "EUC-JP", "SHIFT_JIS", {"insert", "--as", "euc"}),
+        process("ja.jis", "ISO-2022-JP", "SHIFT_JIS", {"insert"}),
+        process("ja.jis", "ISO-2022-JP", "SHIFT_JIS", {"insert", "--as", "jis"}),
+        process("ja.utf8", "UTF-8", "CP932", {"insert"}),
     };
     std::vector<std::string> processLines, processNotes;
-    // On ASCII the encoding guess reads the whole file: the row against which
-    // the guess's own row on ascii.txt is weighed.
-    for (const ProcessRow& row : {process("ja.euc", "EUC-JP"), process("ja.jis", "ISO-2022-JP"),
-                                  process("ascii.txt", "EUC-JP")})
+    std::vector<std::optional<double>> processMbps(processRows.size());
+    for (std::size_t i = 0; i < processRows.size(); ++i) {
+        const ProcessRow& row = processRows[i];
         if (Wanted(only, row.operation, row.input))
-            processLines.push_back(MeasureProcesses(row, dir, reps, processNotes));
+            processLines.push_back(MeasureProcesses(row, dir, reps, processNotes, processMbps[i]));
+    }
 
     // Our results are fresh strings of tens of MiB. glibc would map each one
     // anew and the rows would time the kernel zeroing pages; keeping them on
@@ -309,6 +325,7 @@ int main(int argc, char** argv) {
 
     auto file = [&](const char* name) { return Corpus{name, ReadFile(dir + "/" + name)}; };
     const Corpus sjis = file("ja.sjis"), euc = file("ja.euc"), jis = file("ja.jis");
+    const Corpus utf8 = file("ja.utf8");
     const Corpus kanaSjis = file("kana.sjis"), kanaEuc = file("kana.euc"),
                  ascii = file("ascii.txt");
     const Corpus utf8 = file("ja.utf8");
@@ -318,7 +335,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "jconv_bench: the detection corpora do not give the expected codes\n");
 
     std::size_t largest = 0;
-    for (const Corpus* c : {&sjis, &euc, &jis, &kanaSjis, &kanaEuc, &ascii})
+    for (const Corpus* c : {&sjis, &euc, &jis, &kanaSjis, &kanaEuc, &ascii, &utf8})
         largest = std::max(largest, c->bytes.size());
 
     using Converter = std::string (*)(std::string_view);
@@ -371,6 +388,23 @@ int main(int argc, char** argv) {
     rows.push_back({"ConvertCode to Shift_JIS", &jis, toSjis, "ISO-2022-JP", "SHIFT_JIS"});
     rows.push_back({"ConvertCode to Shift_JIS", &sjis, toSjis, "SHIFT_JIS", "SHIFT_JIS"});
     rows.push_back({"ConvertCode to Shift_JIS", &ascii, toSjis, "EUC-JP", "SHIFT_JIS"});
+    using Decoder = std::string (*)(std::string_view, LostCharacters&);
+    auto decode = [](Decoder fn) {
+        return [fn](std::string_view s) {
+            LostCharacters lost;
+            return fn(s, lost).size();
+        };
+    };
+    auto fromUtf8 = [](std::string_view s) {
+        LostCharacters lost;
+        return UnicodeToSjis(s, UnicodeForm::Utf8, lost).size();
+    };
+    rows.push_back({"UTF-8 to Shift_JIS", &utf8, fromUtf8, "UTF-8", "CP932"});
+    rows.push_back({"UTF-8 to Shift_JIS", &ascii, fromUtf8, "UTF-8", "CP932"});
+    rows.push_back({"SjisToUtf8", &sjis, decode(SjisToUtf8), "CP932", "UTF-8"});
+    rows.push_back({"SjisToUtf8", &ascii, decode(SjisToUtf8), "CP932", "UTF-8"});
+    rows.push_back({"EucToUtf8", &euc, decode(EucToUtf8), "EUC-JP", "UTF-8"});
+    rows.push_back({"JisToUtf8", &jis, decode(JisToUtf8), "ISO-2022-JP", "UTF-8"});
     auto fileStep = [](std::string_view s) { return TextFromFileBytes(s).size(); };
     rows.push_back({"file step", &euc, fileStep, nullptr, nullptr, Versus::Memcpy});
     rows.push_back({"file step", &eucLf, fileStep, nullptr, nullptr, Versus::Memcpy});
@@ -390,6 +424,13 @@ int main(int argc, char** argv) {
                 "uconv |\n");
     std::printf("|---|---|---:|---:|---:|---|---|\n");
     for (const std::string& line : processLines) std::printf("%s", line.c_str());
+    for (std::size_t i = 0; i + 1 < processRows.size(); i += 2) {
+        if (!processMbps[i] || !processMbps[i + 1]) continue;
+        std::printf("\nThe guess costs jconv insert %.1f%% on %s (%s MB/s, %s without).",
+                    100 * (*processMbps[i + 1] / *processMbps[i] - 1), processRows[i].input.c_str(),
+                    Rate(processMbps[i]).c_str(), Rate(processMbps[i + 1]).c_str());
+    }
+    std::printf("\n");
     for (std::string& note : processNotes) bench.Note(std::move(note));
     bench.PrintNotes();
     return 0;

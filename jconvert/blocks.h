@@ -137,6 +137,18 @@ inline Block ByteMask(unsigned bits) {
     return _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfByte), bitOfByte);
 }
 
+// 7-bit bytes copied a block at a time up to the first byte from 0x80 up,
+// whose block is stored whole: returns how many bytes it took.
+inline std::size_t CopySevenBitRun(const char* src, std::size_t len, char* dst) {
+    std::size_t done = 0;
+    for (; len - done >= BlockSize; done += BlockSize) {
+        const Block v = Load(src + done);
+        Store(dst + done, v);
+        if (const unsigned bits = Bits(v)) return done + FirstBit(bits);
+    }
+    return done;
+}
+
 // Bytes that detection passes over one at a time without a decision: 0x08 to
 // 0x7F, ESC excepted. Returns how many stand at the start of p.
 inline std::size_t QuietPrefix(const char* p, std::size_t len) {
@@ -245,6 +257,9 @@ std::size_t CopyWords(const char* src, std::size_t len, char* dst, Keep keep) {
 
 inline std::size_t CopySevenBit(const char* src, std::size_t len, char* dst) {
     return CopyWords(src, len, dst, [](Word w) { return (w & HighBits) == 0; });
+}
+inline std::size_t CopySevenBitRun(const char* src, std::size_t len, char* dst) {
+    return CopySevenBit(src, len, dst);
 }
 inline std::size_t CopyUntilEsc(const char* src, std::size_t len, char* dst) {
     return CopyWords(src, len, dst, [](Word w) { return !AnyEqual(w, EscByte); });

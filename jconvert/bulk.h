@@ -8,6 +8,7 @@
 
 #include "jconvert/blocks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -37,6 +37,8 @@ class ByteWriter {
         assert(k <= worstCase_ + Slack - len_);
         return data_ + len_;
     }
+    // Bytes written so far.
+    std::size_t Size() const { return len_; }
     // Bytes that the output may still grow by.
     std::size_t Left() const { return worstCase_ - len_; }
     // Keeps k of the bytes just written through Room().

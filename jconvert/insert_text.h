@@ -3,25 +3,42 @@
 // both call it, so what one inserts the other prints.
 #pragma once
 
+#include "jconvert/unicode.h"
+
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 // The encodings a user can name for a file in the code selection dialog.
-enum class SourceEncoding { ShiftJis, Jis, EucJp };
+enum class SourceEncoding { ShiftJis, Jis, EucJp, Utf8, Utf16 };
 
-// The encoding a detected code stands for: both kinds of JIS are JIS; a
-// code that names no encoding (ASCII, binary, undecided EUC-JP or
-// Shift_JIS) gives none.
-std::optional<SourceEncoding> SourceEncodingForCode(int code);
+// A file that nothing is inserted from: its bytes are in an encoding that
+// the pipeline does not read (UTF-32). The message is for logs and jconv;
+// the add-on shows its own words.
+class UnsupportedText : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
-// What the code selection dialog proposes for a file: the encoding that
-// detection finds in the text the file step makes of it, if any.
-std::optional<SourceEncoding> GuessSourceEncoding(std::string_view fileBytes);
+// The text for the host, and what it could not carry over (each lost
+// character is a geta mark, placed by line and column of this text).
+struct HostText {
+    std::string text;
+    LostCharacters lost;
+};
 
-// The file step (cut at the first zero byte, every line break as CR LF),
-// then Shift_JIS: from the encoding chosen, or without a choice from the
-// encoding that detection guesses (a text it cannot place stays as it is).
-// Takes the bytes by value and frees them before converting, so a large
-// file is held at most twice at once.
-std::string InsertText(std::string fileBytes, std::optional<SourceEncoding> chosen = std::nullopt);
+// Without a choice, the file's bytes are guessed (GuessFileEncoding): UTF-8
+// and UTF-16 are decoded to Shift_JIS, a legacy text goes to Shift_JIS from
+// the encoding that detection guesses (one it cannot place stays as it is),
+// and UTF-32 throws UnsupportedText. With a choice, the bytes are read in
+// that encoding; for Utf16, as little-endian unless a byte order mark says
+// big-endian. A byte order mark of the form read is dropped. Then the file
+// step: the text is cut at the first zero byte (U+0000), and every line
+// break becomes CR LF. Takes the bytes by value and frees them as soon as
+// they are read, so a large file is held at most about three times at once.
+HostText InsertText(std::string fileBytes, std::optional<SourceEncoding> chosen = std::nullopt);
+
+// The choice that the code selection dialog proposes for a file: its guess,
+// or none where it cannot tell (a text that detection leaves open, UTF-32).
+std::optional<SourceEncoding> ProposedEncoding(std::string_view fileBytes);

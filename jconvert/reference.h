@@ -2,6 +2,8 @@
 // paths: the measure that the fast forms are tested against.
 #pragma once
 
+#include "jconvert/unicode.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,8 @@ std::string SjisToEuc(std::string_view text);
 std::string ConvertCode(std::string_view text, int target);
 std::string TextFromFileBytes(std::string_view bytes);
 bool IsStrictUtf8(std::string_view bytes, bool& multiByte);
+std::string UnicodeToSjis(std::string_view text, UnicodeForm form, LostCharacters& lost,
+                          SjisRange range = SjisRange::Cp932);
+std::string SjisToUtf8(std::string_view text, LostCharacters& lost);
 
 } // namespace jconvert_reference

@@ -55,8 +55,7 @@ if [ ! -f "$corpus/done" ]; then
     touch "$corpus/done"
 fi
 
-# The same prose in UTF-8, for the encoding guess (made apart, so that
-# corpora made before it gain it too).
+# The Japanese prose in UTF-8, made apart so that older corpora gain it.
 [ -f "$corpus/ja.utf8" ] || iconv -f CP932 -t UTF-8 "$corpus/ja.sjis" >"$corpus/ja.utf8"
 
 "$build/bench/jconv_bench" --corpus "$corpus" --jconv "$build/tools/jconv/jconv" --reps "$reps"

@@ -4,9 +4,9 @@
 // the text lies in a buffer of exactly its size, so that ASan sees any read
 // past its end.
 #include "jconvert/filetext.h"
-#include "jconvert/guess.h"
 #include "jconvert/jconvert.h"
 #include "jconvert/reference.h"
+#include "jconvert/unicode.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +22,12 @@ void Require(bool same, const char* operation) {
     if (same) return;
     std::fprintf(stderr, "%s: the fast path and the reference differ\n", operation);
     std::abort();
+}
+
+bool SameLost(const LostCharacters& a, const LostCharacters& b) {
+    return a.count == b.count && a.firstCodePoint == b.firstCodePoint &&
+           a.firstMalformed == b.firstMalformed && a.firstLine == b.firstLine &&
+           a.firstColumn == b.firstColumn;
 }
 
 } // namespace
@@ -47,5 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(IsStrictUtf8(text, multiByte) == R::IsStrictUtf8(text, referenceMultiByte) &&
                 multiByte == referenceMultiByte,
             "IsStrictUtf8");
+    LostCharacters lost, referenceLost;
+    for (const SjisRange range : {SjisRange::Cp932, SjisRange::Jis0208}) {
+        Require(UnicodeToSjis(text, UnicodeForm::Utf8, lost, range) ==
+                    R::UnicodeToSjis(text, UnicodeForm::Utf8, referenceLost, range),
+                "UnicodeToSjis");
+        Require(SameLost(lost, referenceLost), "UnicodeToSjis's lost characters");
+    }
+    Require(SjisToUtf8(text, lost) == R::SjisToUtf8(text, referenceLost), "SjisToUtf8");
+    Require(SameLost(lost, referenceLost), "SjisToUtf8's lost characters");
     return 0;
 }

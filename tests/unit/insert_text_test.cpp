@@ -1,6 +1,9 @@
-// The insert pipeline: a file's bytes to the text handed to the host.
+// The insert pipeline: which files are decoded from Unicode and how, the
+// file step after decoding, where lost characters are placed, UTF-32
+// refused, the legacy path as before, and the dialog's proposal.
+#include "jconvert/filetext.h"
+#include "tests/unit/hex.h"
 #include "jconvert/insert_text.h"
-
 #include "jconvert/jconvert.h"
 
 #include <gtest/gtest.h>
@@ -10,48 +13,114 @@
 
 namespace {
 
-// "漢字" in each encoding, then a line break as the file has it.
-const std::string SjisText = "\x8A\xBF\x8E\x9A";
-const std::string EucText = "\xB4\xC1\xBB\xFA";
-const std::string JisText = "\x1B$B4A;z\x1B(B";
+using Choice = std::optional<SourceEncoding>;
 
-TEST(InsertText, TheFileStepThenShiftJisFromTheGuessOrTheChoice) {
-    using enum SourceEncoding;
-    struct Case {
-        const char* name;
-        std::string file;
-        std::optional<SourceEncoding> chosen;
-        std::string inserted;
+TEST(InsertText, DecodesUnicodeByTheGuessOrTheChoiceAndDropsTheByteOrderMark) {
+    const struct {
+        const char* file; // hex
+        Choice chosen;
+        const char* text; // hex
+    } cases[] = {
+        // Guessed: UTF-8 with or without a mark, UTF-16 by its mark.
+        {"E3 81 82 0A", {}, "82 A0 0D 0A"},
+        {"EF BB BF E3 81 82", {}, "82 A0 0D 0A"},
+        {"FF FE 42 30 0A 00", {}, "82 A0 0D 0A"},
+        {"FE FF 30 42 00 0D", {}, "82 A0 0D 0A"},
+        // Chosen: a mark of the form chosen is dropped; UTF-16 is
+        // little-endian unless its mark says otherwise.
+        {"EF BB BF 61", SourceEncoding::Utf8, "61 0D 0A"},
+        {"61 62", SourceEncoding::Utf8, "61 62 0D 0A"},
+        {"42 30", SourceEncoding::Utf16, "82 A0 0D 0A"},
+        {"FF FE 42 30", SourceEncoding::Utf16, "82 A0 0D 0A"},
+        {"FE FF 30 42", SourceEncoding::Utf16, "82 A0 0D 0A"},
+        // A legacy choice reads the bytes as before, UTF-8 or not.
+        {"E3 81 82", SourceEncoding::ShiftJis, "E3 81 82 0D 0A"},
+        {"B0 A1", SourceEncoding::EucJp, "88 9F 0D 0A"},
     };
-    const Case cases[] = {
-        {"guessed JIS", JisText + "\n", std::nullopt, SjisText + "\r\n"},
-        {"guessed EUC-JP", EucText + "\r", std::nullopt, SjisText + "\r\n"},
-        {"guessed Shift_JIS", SjisText, std::nullopt, SjisText + "\r\n"},
-        {"ASCII stays", "a\nb", std::nullopt, "a\r\nb\r\n"},
-        {"cut at the zero byte", EucText + std::string(1, '\0') + SjisText, std::nullopt,
-         SjisText + "\r\n"},
-        {"chosen JIS", JisText, Jis, SjisText + "\r\n"},
-        {"chosen EUC-JP", EucText, EucJp, SjisText + "\r\n"},
-        {"chosen Shift_JIS, taken as it is", EucText, ShiftJis, EucText + "\r\n"},
-        {"empty", "", EucJp, ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(InsertText(c.file, c.chosen), c.inserted) << c.name;
+    for (const auto& c : cases) {
+        const HostText host = InsertText(Hex(c.file), c.chosen);
+        EXPECT_EQ(ToHex(host.text), ToHex(Hex(c.text))) << c.file;
+        EXPECT_EQ(host.lost.count, 0u) << c.file;
+    }
 }
 
-TEST(GuessSourceEncoding, WhatTheCodeSelectionDialogProposes) {
-    using enum SourceEncoding;
-    EXPECT_EQ(SourceEncodingForCode(CodeJisNew), Jis);
-    EXPECT_EQ(SourceEncodingForCode(CodeJisOld), Jis);
-    EXPECT_EQ(SourceEncodingForCode(CodeEuc), EucJp);
-    EXPECT_EQ(SourceEncodingForCode(CodeSjis), ShiftJis);
-    for (const int code : {CodeAscii, CodeBinary, CodeEucOrSjis})
-        EXPECT_EQ(SourceEncodingForCode(code), std::nullopt) << code;
+TEST(InsertText, RunsTheFileStepOnTheDecodedText) {
+    const struct {
+        const char* file; // hex
+        Choice chosen;
+        const char* text; // hex
+        std::size_t lost;
+    } cases[] = {
+        // Every break as CR LF, none added after a final one.
+        {"61 0D 62 0A 63 0D 0A E3 81 82 0D 0A", {}, "61 0D 0A 62 0D 0A 63 0D 0A 82 A0 0D 0A", 0},
+        {"61 00 0D 00 0A 00 0A 00", SourceEncoding::Utf16, "61 0D 0A 0D 0A", 0},
+        // Cut at U+0000: nothing after it is inserted or counted as lost.
+        {"E3 81 82 00 F0 9F 98 80", {}, "82 A0 0D 0A", 0},
+        {"42 30 00 00 3D D8", SourceEncoding::Utf16, "82 A0 0D 0A", 0},
+        {"42 30 41 00 00", SourceEncoding::Utf16, "82 A0 41 81 AC 0D 0A", 1},
+        // A 0x00 byte within a UTF-16 unit is no cut.
+        {"00 30 0A 00", SourceEncoding::Utf16, "81 40 0D 0A", 0},
+    };
+    for (const auto& c : cases) {
+        const HostText host = InsertText(Hex(c.file), c.chosen);
+        EXPECT_EQ(ToHex(host.text), ToHex(Hex(c.text))) << c.file;
+        EXPECT_EQ(host.lost.count, c.lost) << c.file;
+    }
+}
 
-    EXPECT_EQ(GuessSourceEncoding(JisText), Jis);
-    EXPECT_EQ(GuessSourceEncoding("\xA4\xA2"), std::nullopt); // EUC-JP or Shift_JIS
-    // The guess is made on the text the file step gives: a zero byte at the
-    // start would make the raw bytes binary, but the text is cut there.
-    EXPECT_EQ(GuessSourceEncoding(SjisText + std::string(1, '\0')), ShiftJis);
+TEST(InsertText, PlacesTheFirstLostCharacterInTheInsertedText) {
+    // Lone CRs and LFs become CR LF; lines and columns are the host's.
+    const HostText host =
+        InsertText(Hex("E3 81 82 0D 61 0A 0A 62 F0 9F 98 80 0A ED A0 80"), SourceEncoding::Utf8);
+    EXPECT_EQ(ToHex(host.text), ToHex(Hex("82 A0 0D 0A 61 0D 0A 0D 0A 62 81 AC 0D 0A "
+                                          "81 AC 81 AC 81 AC 0D 0A")));
+    EXPECT_EQ(host.lost.count, 4u);
+    EXPECT_EQ(host.lost.firstCodePoint, U'\U0001F600');
+    EXPECT_FALSE(host.lost.firstMalformed);
+    EXPECT_EQ(host.lost.firstLine, 4u);
+    EXPECT_EQ(host.lost.firstColumn, 2u);
+}
+
+TEST(InsertText, RefusesUtf32WithoutAChoice) {
+    EXPECT_THROW(InsertText(Hex("FF FE 00 00 41 00 00 00")), UnsupportedText);
+    EXPECT_THROW(InsertText(Hex("00 00 FE FF 00 00 00 41")), UnsupportedText);
+    // Read as chosen, UTF-32LE's mark is UTF-16LE's followed by U+0000.
+    EXPECT_EQ(InsertText(Hex("FF FE 00 00 41 00"), SourceEncoding::Utf16).text, "");
+}
+
+TEST(InsertText, LeavesLegacyTextsAsTheyWereInserted) {
+    // Not UTF-8: the file step, then ConvertCode, byte for byte.
+    for (const char* file : {"1B 24 42 30 21 1B 28 42 0A", "B0 A1 A4 A2 0D", "88 9F 82 A0", "A4 A2",
+                             "61 62", "82 A0 00 0A"}) {
+        const std::string bytes = Hex(file);
+        EXPECT_EQ(ToHex(InsertText(bytes).text),
+                  ToHex(ConvertCode(TextFromFileBytes(bytes), CodeSjis)))
+            << file;
+    }
+}
+
+TEST(ProposedEncoding, IsTheGuessOrNone) {
+    const struct {
+        const char* file; // hex
+        Choice proposed;
+    } cases[] = {
+        {"E3 81 82", SourceEncoding::Utf8},
+        {"EF BB BF 61", SourceEncoding::Utf8},
+        {"FF FE 42 30", SourceEncoding::Utf16},
+        {"FE FF 30 42", SourceEncoding::Utf16},
+        {"FF FE 00 00", std::nullopt},
+        {"1B 24 42 30 21", SourceEncoding::Jis},
+        {"1B 24 40 30 21", SourceEncoding::Jis},
+        {"B0 A1 A4 F3", SourceEncoding::EucJp},
+        {"88 9F 82 A0", SourceEncoding::ShiftJis},
+        {"A4 A2", std::nullopt}, // EUC-JP or Shift_JIS
+        // Made on the text the file step gives: the raw bytes would be binary.
+        {"88 9F 00 61", SourceEncoding::ShiftJis},
+        {"61 62", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProposedEncoding(Hex(c.file)), c.proposed) << c.file;
+    }
 }
 
 } // namespace

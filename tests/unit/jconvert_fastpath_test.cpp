@@ -6,6 +6,7 @@
 #include "tests/unit/hex.h"
 #include "jconvert/jconvert.h"
 #include "jconvert/reference.h"
+#include "jconvert/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@ void Compare(const char* operation, const std::string& text, const std::string& 
                   << "\n  reference: " << ToHex(reference);
 }
 
+void CompareLost(const char* operation, const std::string& text, const LostCharacters& fast,
+                 const LostCharacters& reference) {
+    if (fast.count == reference.count && fast.firstCodePoint == reference.firstCodePoint &&
+        fast.firstMalformed == reference.firstMalformed && fast.firstLine == reference.firstLine &&
+        fast.firstColumn == reference.firstColumn)
+        return;
+    ADD_FAILURE() << operation << " counts its lost characters otherwise on " << ToHex(text);
+}
+
 // Checks every operation on a copy of text in a buffer of exactly its size,
 // so that the sanitizers catch a block read past its end.
 void ExpectSame(const std::string& bytes) {
@@ -39,6 +49,14 @@ void ExpectSame(const std::string& bytes) {
     Compare("SjisToEuc", bytes, SjisToEuc(text), R::SjisToEuc(text));
     Compare("ConvertCode", bytes, ConvertCode(text, CodeSjis), R::ConvertCode(text, CodeSjis));
     Compare("TextFromFileBytes", bytes, TextFromFileBytes(text), R::TextFromFileBytes(text));
+    LostCharacters lost, referenceLost;
+    for (const SjisRange range : {SjisRange::Cp932, SjisRange::Jis0208}) {
+        Compare("UnicodeToSjis", bytes, UnicodeToSjis(text, UnicodeForm::Utf8, lost, range),
+                R::UnicodeToSjis(text, UnicodeForm::Utf8, referenceLost, range));
+        CompareLost("UnicodeToSjis", bytes, lost, referenceLost);
+    }
+    Compare("SjisToUtf8", bytes, SjisToUtf8(text, lost), R::SjisToUtf8(text, referenceLost));
+    CompareLost("SjisToUtf8", bytes, lost, referenceLost);
 }
 
 std::string Repeat(std::string_view unit, std::size_t bytes) {
@@ -49,9 +67,10 @@ std::string Repeat(std::string_view unit, std::size_t bytes) {
 }
 
 // Runs that the bulk paths take whole: 7-bit text, EUC-JP and Shift_JIS
-// pairs, JIS double-byte text, CR LF lines.
+// pairs, JIS double-byte text, CR LF lines, UTF-8 kana and kanji.
 const std::string_view Fillers[] = {
-    "abcdefgh", "\xB0\xA1\xA4\xA2", "\x88\x9F\x82\xA0", "\x1B$B0!$\"", "ab\r\n",
+    "abcdefgh",    "\xB0\xA1\xA4\xA2", "\x88\x9F\x82\xA0",
+    "\x1B$B0!$\"", "ab\r\n",           "\xE3\x81\x82\xE4\xBA\x9C",
 };
 
 // Units that make a bulk path stop or a step decide: escape sequences,
@@ -83,6 +102,15 @@ const std::string_view Deciders[] = {
     "\n\r",
     "\x07",
     std::string_view("\0", 1),
+    // UTF-8: four-byte and two-byte sequences, a cut-off one, a surrogate,
+    // the user-defined area, an IBM extension, a half-width katakana.
+    "\xF0\x9F\x98\x80",
+    "\xC2\xA5",
+    "\xE3\x81",
+    "\xED\xA0\x80",
+    "\xEE\x80\x80",
+    "\xE2\x85\xB0",
+    "\xEF\xBD\xB1",
 };
 
 TEST(FastPaths, AgreeWhenTheDecidingByteSitsNearABlockEdge) {
@@ -134,7 +162,7 @@ TEST(FastPaths, AgreeOnRandomText) {
     // Bytes drawn from those that matter, in runs, so that blocks hold long
     // stretches of one kind with a stray byte among them.
     static const char bytes[] = "a \r\n\x1B$(B@J\x21\x7E\x7F\x80\x81\x8E\x8F\x9F\xA0\xA1\xB6\xDE"
-                                "\xDF\xE0\xEF\xF0\xFD\xFE\xFF\x07";
+                                "\xDF\xE0\xE3\xEF\xF0\xFD\xFE\xFF\x07";
     const std::string_view alphabet(bytes, sizeof bytes - 1);
     std::mt19937 random(5);
     for (int i = 0; i < 3000; ++i) {

@@ -1,10 +1,10 @@
 // The converters against glibc's iconv, on every JIS X 0208 character and
 // every half-width katakana, and the katakana widening against its table.
 #include "tests/unit/hex.h"
+#include "tests/unit/iconv.h"
 #include "jconvert/jconvert.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdio>
 #include <optional>
@@ -13,39 +13,6 @@
 #include <vector>
 
 namespace {
-
-class Iconv {
-  public:
-    Iconv(const char* from, const char* to) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            ADD_FAILURE() << "iconv cannot " << from << " -> " << to;
-    }
-    ~Iconv() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    // The whole input converted, shift state closed; nothing when iconv
-    // rejects any of it.
-    std::optional<std::string> operator()(std::string_view in) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out(4 * in.size() + 16, '\0');
-        char* inPtr = const_cast<char*>(in.data());
-        std::size_t inLeft = in.size();
-        char* outPtr = out.data();
-        std::size_t outLeft = out.size();
-        const auto failed = static_cast<std::size_t>(-1);
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == failed) return std::nullopt;
-        if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == failed) return std::nullopt;
-        out.resize(static_cast<std::size_t>(outPtr - out.data()));
-        return out;
-    }
-
-  private:
-    iconv_t cd_;
-};
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string out;

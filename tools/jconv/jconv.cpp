@@ -1,6 +1,8 @@
 // jconv: shows what the add-on would do to a file, on the command line.
+#include "jconvert/guess.h"
 #include "jconvert/insert_text.h"
 #include "jconvert/jconvert.h"
+#include "jconvert/unicode.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,21 +18,29 @@ namespace {
 
 constexpr std::string_view Usage =
     "usage: jconv detect [FILE]\n"
-    "       jconv convert --to jis|euc|sjis [FILE]\n"
-    "       jconv convert --from jis|euc|sjis --to jis|euc|sjis [FILE]\n"
-    "       jconv insert [--as sjis|jis|euc] FILE\n"
+    "       jconv convert --to jis|euc|sjis|utf-8 [FILE]\n"
+    "       jconv convert --from CODE --to jis|euc|sjis|utf-8 [FILE]\n"
+    "       jconv insert [--as sjis|jis|euc|utf-8|utf-16] FILE\n"
     "\n"
-    "detect   prints the detected code: ascii, binary, jis, jis-old, euc, sjis\n"
-    "         or euc-or-sjis\n"
-    "convert  --to converts from the detected code (other texts pass unchanged);\n"
-    "         with --from, converts from the code given\n"
-    "insert   writes the bytes the add-on hands to the editor for FILE: lines\n"
-    "         ended with CR LF, then Shift_JIS from the detected code, or from\n"
-    "         the code given with --as\n"
+    "detect   prints the guessed code: utf-8, utf-16le, utf-16be, utf-32le or\n"
+    "         utf-32be (by byte order mark, or strictly valid UTF-8), else\n"
+    "         ascii, binary, jis, jis-old, euc, sjis or euc-or-sjis\n"
+    "convert  --to converts from the guessed code; a legacy text that is not\n"
+    "         jis, euc or sjis passes unchanged to those, and is read as\n"
+    "         Shift_JIS for utf-8. With --from, converts from the code given:\n"
+    "         jis, euc, sjis, utf-8, utf-16le or utf-16be\n"
+    "insert   writes the bytes the add-on hands to the editor for FILE: the\n"
+    "         text in Shift_JIS from the guessed code, or from the code given\n"
+    "         with --as (utf-16: little-endian unless a byte order mark says\n"
+    "         big-endian), cut at the first zero, lines ended with CR LF\n"
     "\n"
+    "A character that the output cannot hold, or a malformed sequence, is\n"
+    "written as the geta mark (U+3013; U+FFFD in UTF-8 output) and one warning\n"
+    "on standard error gives their count and where the first one is. A byte\n"
+    "order mark is not written. UTF-32 is not converted (exit 1).\n"
     "FILE absent or - reads standard input. Output goes to standard output.\n";
 
-const char* CodeName(int code) {
+const char* DetectedCodeName(int code) {
     switch (code) {
     case CodeAscii: return "ascii";
     case CodeBinary: return "binary";
@@ -43,19 +53,30 @@ const char* CodeName(int code) {
     return "?";
 }
 
-std::optional<int> CodeFromName(std::string_view name) {
-    if (name == "jis") return CodeJisNew;
-    if (name == "euc") return CodeEuc;
-    if (name == "sjis") return CodeSjis;
-    return std::nullopt;
-}
+// The encodings named on the command line.
+enum class Code { Jis, Euc, Sjis, Utf8, Utf16, Utf16Le, Utf16Be };
+
+struct CodeName {
+    std::string_view name;
+    Code code;
+};
+constexpr CodeName CodeNames[] = {
+    {"jis", Code::Jis},          {"euc", Code::Euc},      {"sjis", Code::Sjis},
+    {"utf-8", Code::Utf8},       {"utf-16", Code::Utf16}, {"utf-16le", Code::Utf16Le},
+    {"utf-16be", Code::Utf16Be},
+};
+
+// What each option takes.
+constexpr Code ToCodes[] = {Code::Jis, Code::Euc, Code::Sjis, Code::Utf8};
+constexpr Code FromCodes[] = {Code::Jis,  Code::Euc,     Code::Sjis,
+                              Code::Utf8, Code::Utf16Le, Code::Utf16Be};
+constexpr Code AsCodes[] = {Code::Sjis, Code::Jis, Code::Euc, Code::Utf8, Code::Utf16};
 
 enum class Action { Help, Detect, Convert, Insert };
 
 struct Command {
     Action action = Action::Help;
-    std::optional<int> from, to;
-    std::optional<SourceEncoding> as;
+    std::optional<Code> from, to, as;
     std::string file = "-";
 };
 
@@ -63,13 +84,20 @@ struct UsageError {
     std::string reason;
 };
 
-// Reads "--name CODE" into option; i is at the option and moves past its value.
+// Reads "--name CODE" into option, CODE one of allowed; i is at the option
+// and moves past its value.
+template <std::size_t N>
 void ReadCodeOption(const std::vector<std::string_view>& args, std::size_t& i,
-                    std::optional<int>& option) {
+                    std::optional<Code>& option, const Code (&allowed)[N]) {
     const std::string_view name = args[i];
     if (option) throw UsageError{std::string(name) + " given twice"};
     if (++i == args.size()) throw UsageError{std::string(name) + " needs a code"};
-    option = CodeFromName(args[i]);
+    for (const CodeName& known : CodeNames) {
+        if (known.name != args[i]) continue;
+        for (const Code code : allowed) {
+            if (code == known.code) option = code;
+        }
+    }
     if (!option)
         throw UsageError{"unknown code '" + std::string(args[i]) + "' for " + std::string(name)};
 }
@@ -98,13 +126,11 @@ Command ParseCommand(const std::vector<std::string_view>& args) {
         if (isOption && arg == "--") {
             optionsEnded = true;
         } else if (isOption && command.action == Action::Convert && arg == "--to") {
-            ReadCodeOption(args, i, command.to);
+            ReadCodeOption(args, i, command.to, ToCodes);
         } else if (isOption && command.action == Action::Convert && arg == "--from") {
-            ReadCodeOption(args, i, command.from);
+            ReadCodeOption(args, i, command.from, FromCodes);
         } else if (isOption && command.action == Action::Insert && arg == "--as") {
-            std::optional<int> code;
-            ReadCodeOption(args, i, code);
-            command.as = SourceEncodingForCode(*code);
+            ReadCodeOption(args, i, command.as, AsCodes);
         } else if (isOption) {
             throw UsageError{"unknown option '" + std::string(arg) + "' for " +
                              std::string(args[0])};
@@ -153,14 +179,131 @@ std::optional<std::string> ReadInput(const std::string& file, std::string& error
     return data;
 }
 
-std::string Convert(const Command& command, std::string_view text) {
-    if (!command.from) return ConvertCode(text, *command.to);
-    if (*command.from == *command.to) return std::string(text);
-    switch (*command.from) {
-    case CodeJisNew: return *command.to == CodeEuc ? JisToEuc(text) : JisToSjis(text);
-    case CodeEuc: return *command.to == CodeJisNew ? EucToJis(text) : EucToSjis(text);
-    default: return *command.to == CodeJisNew ? SjisToJis(text) : SjisToEuc(text);
+// The output of a command, and what it could not carry over.
+struct Output {
+    std::string bytes;
+    LostCharacters lost;
+    bool utf8 = false; // lost characters are U+FFFD rather than the geta mark
+};
+
+int LegacyCode(Code code) {
+    return code == Code::Jis ? CodeJisNew : code == Code::Euc ? CodeEuc : CodeSjis;
+}
+
+std::string LegacyToLegacy(int from, int to, std::string_view text) {
+    if (from == to) return std::string(text);
+    switch (from) {
+    case CodeJisNew: return to == CodeEuc ? JisToEuc(text) : JisToSjis(text);
+    case CodeEuc: return to == CodeJisNew ? EucToJis(text) : EucToSjis(text);
+    default: return to == CodeJisNew ? SjisToJis(text) : SjisToEuc(text);
     }
+}
+
+// A legacy text to UTF-8; from is a DetectCode identifier, and what is not
+// JIS or EUC-JP is read as Shift_JIS, as the add-on would insert it.
+std::string LegacyToUtf8(int from, std::string_view text, LostCharacters& lost) {
+    switch (from) {
+    case CodeJisNew:
+    case CodeJisOld: return JisToUtf8(text, lost);
+    case CodeEuc: return EucToUtf8(text, lost);
+    default: return SjisToUtf8(text, lost);
+    }
+}
+
+// Unicode to the target, after a byte order mark of the form is dropped.
+// JIS and EUC-JP go through Shift_JIS, keeping to what JIS X 0208 holds.
+Output FromUnicode(UnicodeForm form, Code to, std::string_view text) {
+    const std::string_view bom = form == UnicodeForm::Utf8      ? "\xEF\xBB\xBF"
+                                 : form == UnicodeForm::Utf16Le ? "\xFF\xFE"
+                                                                : "\xFE\xFF";
+    if (text.starts_with(bom)) text.remove_prefix(bom.size());
+    Output out;
+    if (to == Code::Utf8) {
+        out.bytes = UnicodeToUtf8(text, form, out.lost);
+        out.utf8 = true;
+        return out;
+    }
+    const SjisRange range = to == Code::Sjis ? SjisRange::Cp932 : SjisRange::Jis0208;
+    out.bytes = UnicodeToSjis(text, form, out.lost, range);
+    if (to != Code::Sjis) out.bytes = LegacyToLegacy(CodeSjis, LegacyCode(to), out.bytes);
+    return out;
+}
+
+std::optional<UnicodeForm> FormOf(FileEncoding encoding) {
+    switch (encoding) {
+    case FileEncoding::Utf8: return UnicodeForm::Utf8;
+    case FileEncoding::Utf16Le: return UnicodeForm::Utf16Le;
+    case FileEncoding::Utf16Be: return UnicodeForm::Utf16Be;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<UnicodeForm> FormOf(Code code) {
+    switch (code) {
+    case Code::Utf8: return UnicodeForm::Utf8;
+    case Code::Utf16Le: return UnicodeForm::Utf16Le;
+    case Code::Utf16Be: return UnicodeForm::Utf16Be;
+    default: return std::nullopt;
+    }
+}
+
+Output Convert(const Command& command, std::string_view text) {
+    const Code to = *command.to;
+    if (command.from) {
+        if (const auto form = FormOf(*command.from)) return FromUnicode(*form, to, text);
+        const int from = LegacyCode(*command.from);
+        if (to != Code::Utf8) return {LegacyToLegacy(from, LegacyCode(to), text), {}};
+        Output out{{}, {}, true};
+        out.bytes = LegacyToUtf8(from, text, out.lost);
+        return out;
+    }
+    const EncodingGuess guess = GuessFileEncoding(text);
+    if (const auto form = FormOf(guess.encoding)) return FromUnicode(*form, to, text);
+    if (guess.encoding != FileEncoding::Legacy) {
+        throw UnsupportedText("UTF-32 text is not supported");
+    }
+    if (to != Code::Utf8) return {ConvertCode(text, LegacyCode(to)), {}};
+    Output out{{}, {}, true};
+    out.bytes = LegacyToUtf8(DetectCode(text), text, out.lost);
+    return out;
+}
+
+const char* DetectedName(std::string_view text) {
+    switch (GuessFileEncoding(text).encoding) {
+    case FileEncoding::Utf8: return "utf-8";
+    case FileEncoding::Utf16Le: return "utf-16le";
+    case FileEncoding::Utf16Be: return "utf-16be";
+    case FileEncoding::Utf32Le: return "utf-32le";
+    case FileEncoding::Utf32Be: return "utf-32be";
+    case FileEncoding::Legacy: break;
+    }
+    return DetectedCodeName(DetectCode(text));
+}
+
+std::optional<SourceEncoding> SourceOf(std::optional<Code> as) {
+    if (!as) return std::nullopt;
+    switch (*as) {
+    case Code::Jis: return SourceEncoding::Jis;
+    case Code::Euc: return SourceEncoding::EucJp;
+    case Code::Utf8: return SourceEncoding::Utf8;
+    case Code::Utf16: return SourceEncoding::Utf16;
+    default: return SourceEncoding::ShiftJis;
+    }
+}
+
+// One line for all the lost characters of a run.
+void WarnOfLost(const Output& out) {
+    const LostCharacters& lost = out.lost;
+    if (lost.count == 0) return;
+    char what[32] = "a malformed sequence";
+    if (!lost.firstMalformed) {
+        std::snprintf(what, sizeof what, "U+%04X", static_cast<unsigned>(lost.firstCodePoint));
+    }
+    std::fprintf(stderr,
+                 "jconv: warning: %zu character%s could not be converted and became %s; the "
+                 "first at line %zu, column %zu: %s\n",
+                 lost.count, lost.count == 1 ? "" : "s", out.utf8 ? "U+FFFD" : "the geta mark",
+                 lost.firstLine, lost.firstColumn, what);
 }
 
 // One write for the whole output where the system takes it.
@@ -197,13 +340,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::string output;
-    switch (command.action) {
-    case Action::Detect: output = std::string(CodeName(DetectCode(*data))) + "\n"; break;
-    case Action::Convert: output = Convert(command, *data); break;
-    default: output = InsertText(std::move(*data), command.as); break;
+    Output output;
+    try {
+        switch (command.action) {
+        case Action::Detect: output.bytes = std::string(DetectedName(*data)) + "\n"; break;
+        case Action::Convert: output = Convert(command, *data); break;
+        default: {
+            HostText host = InsertText(std::move(*data), SourceOf(command.as));
+            output.bytes = std::move(host.text);
+            output.lost = host.lost;
+            break;
+        }
+        }
+    } catch (const UnsupportedText& e) {
+        std::fprintf(stderr, "jconv: %s: %s\n", command.file.c_str(), e.what());
+        return 1;
     }
-    if (!WriteOutput(output)) {
+    WarnOfLost(output);
+    if (!WriteOutput(output.bytes)) {
         std::fprintf(stderr, "jconv: cannot write the output: %s\n", std::strerror(errno));
         return 1;
     }

@@ -97,6 +97,95 @@ expect_output "insert --as jis" "$tmp/want"
 run "$tmp/empty" insert
 expect_output "insert of an empty file" "$tmp/empty"
 
+# Unicode: detect names the form; convert and insert decode it.
+for name in kissa tabi; do
+  bytes "$tmp/want" 'utf-8\n'
+  run "$samples/utf8/$name.utf8" detect
+  expect_output "detect utf-8 $name" "$tmp/want"
+  run "$tmp/empty" convert --to sjis "$samples/utf8/$name.utf8"
+  expect_output "convert utf-8 to sjis $name" "$samples/sjis/$name.txt"
+  run "$samples/utf8/$name.utf8" convert --to euc
+  expect_output "convert utf-8 to euc $name" "$samples/euc/$name.txt"
+  run "$tmp/empty" insert "$samples/sjis/$name.txt"
+  cp "$tmp/out" "$tmp/want"
+  run "$tmp/empty" insert "$samples/utf8/$name.utf8"
+  expect_output "insert utf-8 as its Shift_JIS twin $name" "$tmp/want"
+done
+run "$samples/utf8/tabi.utf8" convert --to jis
+sed 's/\x1b(B/\x1b(J/g' "$samples/jis/tabi.txt" >"$tmp/want"
+expect_output "convert utf-8 to jis" "$tmp/want"
+for pair in jis/tabi:tabi euc/kissa:kissa sjis/tabi:tabi sjis/kissa:kissa; do
+  run "$samples/${pair%:*}.txt" convert --to utf-8
+  expect_output "convert ${pair%:*} to utf-8" "$samples/utf8/${pair#*:}.utf8"
+done
+# An undecided legacy text is read as Shift_JIS, as the add-on inserts it.
+bytes "$tmp/in" '\xa4\xa2'
+run "$tmp/in" convert --to utf-8
+bytes "$tmp/want" '\xef\xbd\xa4\xef\xbd\xa2'
+expect_output "convert euc-or-sjis to utf-8" "$tmp/want"
+run "$tmp/in" convert --from euc --to utf-8
+bytes "$tmp/want" '\xe3\x81\x82'
+expect_output "convert --from euc --to utf-8" "$tmp/want"
+
+# Byte order marks decide UTF-16 and UTF-32, and are not written.
+for case in 'fffe:utf-16le' 'feff:utf-16be' 'fffe0000:utf-32le' '0000feff:utf-32be'; do
+  printf "$(echo "${case%:*}" | sed 's/../\\x&/g')" >"$tmp/in"
+  bytes "$tmp/want" "${case#*:}\n"
+  run "$tmp/in" detect
+  expect_output "detect ${case#*:}" "$tmp/want"
+done
+bytes "$tmp/in" '\xff\xfeB0\n\x00'
+bytes "$tmp/want" '\x82\xa0\r\n'
+run "$tmp/in" insert -
+expect_output "insert utf-16le" "$tmp/want"
+run "$tmp/in" convert --to utf-8
+bytes "$tmp/want" '\xe3\x81\x82\n'
+expect_output "convert utf-16le to utf-8" "$tmp/want"
+bytes "$tmp/in" '0B\x00\r'
+run "$tmp/in" convert --from utf-16be --to sjis
+bytes "$tmp/want" '\x82\xa0\r'
+expect_output "convert --from utf-16be" "$tmp/want"
+bytes "$tmp/in" 'B0\n\x00'
+run "$tmp/in" insert --as utf-16 -
+bytes "$tmp/want" '\x82\xa0\r\n'
+expect_output "insert --as utf-16" "$tmp/want"
+bytes "$tmp/in" '\xef\xbb\xbf\xe3\x81\x82'
+run "$tmp/in" insert --as utf-8 -
+bytes "$tmp/want" '\x82\xa0\r\n'
+expect_output "insert --as utf-8 drops the mark" "$tmp/want"
+
+# Lost characters: the geta mark in their place, one warning, success.
+# expect_lost NAME FILE WARNING
+expect_lost() {
+  if [ "$rc" -ne 0 ] || ! cmp -s "$tmp/out" "$2" || [ "$(cat "$tmp/err")" != "jconv: warning: $3" ]; then
+    fail "$1: exit $rc, stdout $(od -An -tx1 "$tmp/out" | head -c 120), stderr: $(cat "$tmp/err")"
+  fi
+}
+bytes "$tmp/in" 'ab\n\xe3\x81\x82\xf0\x9f\x98\x80\xea\xb0\x80\xc0\n'
+run "$tmp/in" insert --as utf-8 -
+bytes "$tmp/want" 'ab\r\n\x82\xa0\x81\xac\x81\xac\x81\xac\r\n'
+expect_lost "insert with lost characters" "$tmp/want" \
+  "3 characters could not be converted and became the geta mark; the first at line 2, column 2: U+1F600"
+bytes "$tmp/in" '\xe2\x85\xa0\xe2\x85\xb0'
+run "$tmp/in" convert --from utf-8 --to euc
+bytes "$tmp/want" '\xad\xb5\xa2\xae'
+expect_lost "convert to euc loses an IBM extension" "$tmp/want" \
+  "1 character could not be converted and became the geta mark; the first at line 1, column 2: U+2170"
+bytes "$tmp/in" 'a\xed\xa0\x80'
+run "$tmp/in" convert --from utf-8 --to utf-8
+bytes "$tmp/want" 'a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd'
+expect_lost "convert utf-8 to utf-8 replaces a surrogate" "$tmp/want" \
+  "3 characters could not be converted and became U+FFFD; the first at line 1, column 2: a malformed sequence"
+
+# UTF-32 is refused: one line, exit 1, nothing written.
+bytes "$tmp/in" '\xff\xfe\x00\x00A\x00\x00\x00'
+for args in "insert -" "convert --to sjis"; do
+  run "$tmp/in" $args
+  if [ "$rc" -ne 1 ] || [ -s "$tmp/out" ] || [ "$(cat "$tmp/err")" != "jconv: -: UTF-32 text is not supported" ]; then
+    fail "utf-32 $args: exit $rc, stderr: $(cat "$tmp/err")"
+  fi
+done
+
 # --help prints the usage and succeeds.
 run "$tmp/empty" --help
 if [ "$rc" -ne 0 ] || ! head -1 "$tmp/out" | grep -q '^usage: jconv'; then fail "--help: exit $rc"; fi
@@ -116,6 +205,12 @@ run "$tmp/empty" convert --to jis --to euc
 expect_usage_error "--to twice"
 run "$tmp/empty" convert --from jis
 expect_usage_error "--from without --to"
+run "$tmp/empty" convert --to utf-16le
+expect_usage_error "utf-16 is no target"
+run "$tmp/empty" convert --from utf-16 --to sjis
+expect_usage_error "utf-16 without byte order for --from"
+run "$tmp/empty" insert --as utf-16le x
+expect_usage_error "utf-16le for --as"
 run "$tmp/empty" insert --to jis x
 expect_usage_error "--to on insert"
 run "$tmp/empty" detect --as jis

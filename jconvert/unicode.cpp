@@ -1,0 +1,173 @@
+// UTF-8 and UTF-16 to Shift_JIS (code page 932), and to UTF-8.
+//
+// Each conversion is one loop of steps, a step reading one character and
+// writing it or the stand-in for a lost one. From UTF-8 with Fast set, the
+// loop first hands the text to a bulk path that takes 7-bit bytes a block at
+// a time and three-byte sequences (kana and kanji) by a table look-up, and
+// stops at anything else; without it, the loop is the byte-by-byte
+// reference.
+#include "jconvert/bulk.h"
+#include "jconvert/reference.h"
+#include "jconvert/tables.h"
+#include "jconvert/unicode_steps.h"
+
+using jconvert_internal::BlockSize;
+using jconvert_internal::ByteAt;
+using jconvert_internal::ByteWriter;
+using jconvert_internal::CopySevenBitRun;
+using jconvert_internal::Cp932EncodeBlockOf;
+using jconvert_internal::Cp932EncodeBlocks;
+using jconvert_internal::Decoded;
+using jconvert_internal::InRange;
+using jconvert_internal::LostTally;
+using jconvert_internal::PutUtf8;
+using jconvert_internal::RunSteps;
+using jconvert_internal::Utf16Step;
+using jconvert_internal::Utf8CharLength;
+using jconvert_internal::Utf8Replacement;
+using jconvert_internal::Utf8Step;
+using jconvert_internal::WriteOutput;
+
+namespace {
+
+// The first Shift_JIS value (lead * 256 + trail) that range cannot hold:
+// for JIS X 0208, lead bytes from 0xF0 on hold only the IBM extensions and
+// the user-defined area.
+std::uint32_t SjisLimit(SjisRange range) {
+    return range == SjisRange::Jis0208 ? 0xF000 : 0x10000;
+}
+
+// Shift_JIS for a code point from 0x80 on: a byte below 0x100, else lead *
+// 256 + trail; 0 when the range has no place for it.
+std::uint32_t SjisOf(char32_t cp, SjisRange range) {
+    if (cp > 0xFFFF) return 0;
+    const std::uint32_t sjis = Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF];
+    // The byte 0x80 would lead a pair on the way to JIS or EUC-JP.
+    if (range == SjisRange::Jis0208 && sjis == 0x80) return 0;
+    return sjis < SjisLimit(range) ? sjis : 0;
+}
+
+bool IsSjisLead(std::uint8_t b) {
+    return InRange(b, 0x81, 0x9F) || InRange(b, 0xE0, 0xFC);
+}
+
+// The bytes of the character at pos of text that this unit wrote.
+std::size_t SjisCharLength(std::string_view text, std::size_t pos) {
+    return IsSjisLead(ByteAt(text, pos)) ? 2 : 1;
+}
+
+void PutSjis(ByteWriter& out, const Decoded& read, SjisRange range, LostTally& tally) {
+    if (!read.malformed && read.codePoint < 0x80) {
+        out.Put(static_cast<std::uint8_t>(read.codePoint));
+        return;
+    }
+    const std::uint32_t sjis = read.malformed ? 0 : SjisOf(read.codePoint, range);
+    if (sjis == 0) {
+        tally.Add(out.Length(), read);
+        out.Put(SjisGeta);
+    } else if (sjis < 0x100) {
+        out.Put(static_cast<std::uint8_t>(sjis));
+    } else {
+        out.Put(BytePair{static_cast<std::uint8_t>(sjis >> 8), static_cast<std::uint8_t>(sjis)});
+    }
+}
+
+// The bulk path from UTF-8: 7-bit runs, then three-byte sequences that the
+// range holds as pairs (kana and kanji), in turn, until neither takes a byte. Writes no more than
+// it takes, and a block of stores beyond.
+std::size_t Utf8ToSjisBulk(const char* src, std::size_t len, char* dst, std::size_t& writtenOut,
+                           std::uint32_t limit) {
+    // A local count, which the stores through dst cannot alias.
+    std::size_t taken = 0;
+    std::size_t written = 0;
+    for (;;) {
+        const std::size_t start = taken;
+        const std::size_t run = CopySevenBitRun(src + taken, len - taken, dst + written);
+        taken += run;
+        written += run;
+        for (; len - taken >= 3; taken += 3) {
+            const auto b0 = static_cast<std::uint8_t>(src[taken]);
+            const auto b1 = static_cast<std::uint8_t>(src[taken + 1]);
+            const auto b2 = static_cast<std::uint8_t>(src[taken + 2]);
+            const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
+            const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+            // Overlong forms go to the steps, as malformed; surrogates have
+            // no table entry and go there too.
+            if (marks != 0x8080E0 || cp < 0x800) break;
+            const std::uint32_t sjis = Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF];
+            // Only pairs, so that where the next one goes does not wait for
+            // this look-up; a katakana, none, or one past the range is left
+            // to the steps.
+            if (sjis <= 0xFF || sjis >= limit) break;
+            dst[written] = static_cast<char>(sjis >> 8);
+            dst[written + 1] = static_cast<char>(sjis);
+            written += 2;
+        }
+        if (taken == start) {
+            writtenOut = written;
+            return taken;
+        }
+    }
+}
+
+// Worst-case growth: a malformed UTF-8 byte gives the two bytes of the geta
+// mark (2n); in UTF-16 no unit grows, but an odd last byte gives a pair (n + 1).
+template <bool Fast>
+std::string ToSjis(std::string_view text, UnicodeForm form, LostCharacters& lost, SjisRange range) {
+    const std::uint64_t n = text.size();
+    LostTally tally;
+    const std::uint32_t limit = SjisLimit(range);
+    const auto bulk = [limit](const char* src, std::size_t len, char* dst, std::size_t& written) {
+        return Utf8ToSjisBulk(src, len, dst, written, limit);
+    };
+    const auto step = [&](ByteWriter& out, std::size_t& pos) {
+        const Decoded read = form == UnicodeForm::Utf8      ? Utf8Step(text, pos)
+                             : form == UnicodeForm::Utf16Le ? Utf16Step<false>(text, pos)
+                                                            : Utf16Step<true>(text, pos);
+        pos += read.length;
+        PutSjis(out, read, range, tally);
+    };
+    std::string result =
+        WriteOutput(form == UnicodeForm::Utf8 ? 2 * n : n + 1, [&](ByteWriter& out) {
+            // Only UTF-8 has a bulk path.
+            if (form == UnicodeForm::Utf8)
+                RunSteps<Fast, 1>(text, out, bulk, step);
+            else
+                RunSteps<false, 1>(text, out, bulk, step);
+        });
+    lost = tally.Report(result, SjisCharLength);
+    return result;
+}
+
+} // namespace
+
+std::string UnicodeToSjis(std::string_view text, UnicodeForm form, LostCharacters& lost,
+                          SjisRange range) {
+    return ToSjis<true>(text, form, lost, range);
+}
+
+std::string jconvert_reference::UnicodeToSjis(std::string_view text, UnicodeForm form,
+                                              LostCharacters& lost, SjisRange range) {
+    return ToSjis<false>(text, form, lost, range);
+}
+
+std::string UnicodeToUtf8(std::string_view text, UnicodeForm form, LostCharacters& lost) {
+    // A malformed byte gives the three bytes of U+FFFD.
+    LostTally tally;
+    std::string result = WriteOutput(3 * std::uint64_t{text.size()}, [&](ByteWriter& out) {
+        for (std::size_t pos = 0; pos < text.size();) {
+            const Decoded read = form == UnicodeForm::Utf8      ? Utf8Step(text, pos)
+                                 : form == UnicodeForm::Utf16Le ? Utf16Step<false>(text, pos)
+                                                                : Utf16Step<true>(text, pos);
+            pos += read.length;
+            if (read.malformed) {
+                tally.Add(out.Length(), read);
+                out.Put(Utf8Replacement);
+            } else {
+                PutUtf8(out, read.codePoint);
+            }
+        }
+    });
+    lost = tally.Report(result, Utf8CharLength);
+    return result;
+}
