@@ -328,7 +328,6 @@ int main(int argc, char** argv) {
     const Corpus utf8 = file("ja.utf8");
     const Corpus kanaSjis = file("kana.sjis"), kanaEuc = file("kana.euc"),
                  ascii = file("ascii.txt");
-    const Corpus utf8 = file("ja.utf8");
     const Corpus eucLf{"ja.euc, LF only", WithoutCr(euc.bytes)};
     const Corpus mix{"ja.euc, undecided pairs only", UndecidedMix(euc.bytes)};
     if (DetectCode(mix.bytes) != CodeEucOrSjis || DetectCode(ascii.bytes) != CodeAscii)

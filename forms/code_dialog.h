@@ -34,6 +34,8 @@ class CodeDialog : public Form {
     RadioButton sjisChoice_;
     RadioButton jisChoice_;
     RadioButton eucChoice_;
+    RadioButton utf8Choice_;
+    RadioButton utf16Choice_; // little-endian unless the file's mark says otherwise
     Button okButton_;
     Label guessLabel_;
 };

@@ -7,6 +7,9 @@
 #include "ui/filereader.h"
 #include "ui/inifile.h"
 
+#include <cstdio>
+#include <stdexcept>
+
 namespace {
 
 constexpr FormDesign Design = {
@@ -122,26 +125,56 @@ std::optional<std::string> ToolbarForm::ChooseFile() {
     return fileDialog_.FileName;
 }
 
+HostText ToolbarForm::TextFor(const std::string& file, std::optional<SourceEncoding> chosen) {
+    try {
+        return InsertText(ReadWholeFile(file), chosen);
+    } catch (const UnsupportedText&) {
+        throw std::runtime_error("ファイル " + file + " はUTF-32で書かれているため挿入できません");
+    }
+}
+
+void ToolbarForm::Insert(const HostText& text) {
+    if (text.lost.count > 0) {
+        // The box shows the first lost character by its code point: the
+        // system's font may have no glyph for it, and a malformed sequence
+        // has none at all.
+        char first[64];
+        if (text.lost.firstMalformed) {
+            std::snprintf(first, sizeof first, "%zu行目の不正なバイト列", text.lost.firstLine);
+        } else {
+            std::snprintf(first, sizeof first, "%zu行目のU+%04X", text.lost.firstLine,
+                          static_cast<unsigned>(text.lost.firstCodePoint));
+        }
+        char question[512];
+        std::snprintf(question, sizeof question,
+                      "Shift_JISで表せない文字が%zu個あります（最初は%s）。\r\n"
+                      "〓に置き換えて挿入しますか？\r\n"
+                      "[いいえ]を選ぶと何も挿入しません。",
+                      text.lost.count, first);
+        if (App().MessageBox(question, App().Title().c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
+            return;
+    }
+    InsertMorvaneText(host_, text.text);
+}
+
 void ToolbarForm::InsertFile() {
-    if (const auto file = ChooseFile()) InsertMorvaneText(host_, InsertText(ReadWholeFile(*file)));
+    if (const auto file = ChooseFile()) Insert(TextFor(*file));
 }
 
 void ToolbarForm::InsertFilesUntilCancel() {
     App().MessageBox(ContinuousNotice, "", MB_ICONINFORMATION);
-    while (const auto file = ChooseFile())
-        InsertMorvaneText(host_, InsertText(ReadWholeFile(*file)));
+    while (const auto file = ChooseFile()) Insert(TextFor(*file));
 }
 
 void ToolbarForm::InsertFileInChosenEncoding() {
     const auto file = ChooseFile();
     if (!file) return;
     std::string bytes = ReadWholeFile(*file);
-    const CodeDialog::Answer answer = codeDialog_.Ask(GuessSourceEncoding(bytes));
+    const CodeDialog::Answer answer = codeDialog_.Ask(ProposedEncoding(bytes));
     if (!answer.confirmed) return;
     // With no choice checked the file is taken for EUC-JP, the one code the
     // guess leaves open when it cannot tell EUC-JP from Shift_JIS.
-    InsertMorvaneText(host_,
-                      InsertText(std::move(bytes), answer.choice.value_or(SourceEncoding::EucJp)));
+    Insert(InsertText(std::move(bytes), answer.choice.value_or(SourceEncoding::EucJp)));
 }
 
 void ToolbarForm::CloseAddon() {

@@ -39,6 +39,12 @@ class ToolbarForm : public Form {
     // The file the user picks in the open dialog, which starts in the
     // host's folder; none when the dialog is cancelled.
     std::optional<std::string> ChooseFile();
+    // The text that goes in for a file, as the pipeline makes it; a file in
+    // an encoding it does not read throws, for the error box.
+    HostText TextFor(const std::string& file, std::optional<SourceEncoding> chosen = std::nullopt);
+    // Hands the text to the host; when characters were lost on the way,
+    // only if the user agrees.
+    void Insert(const HostText& text);
 
     HWND host_;
     int browserMenu_ = 0; // the host's [Browser] Menu setting

@@ -2,10 +2,12 @@
 // refhost, the real file dialog, the code selection dialog and the boxes.
 #include "tests/wine/fixtures/forms_scene.h"
 
+#include "jconvert/filetext.h"
 #include "jconvert/jconvert.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using forms::Scene;
@@ -17,6 +19,21 @@ namespace {
 // A Shift_JIS text long enough for its encoding to be decided, with "表" and
 // "ソ", whose second byte is "\".
 const std::string kText = "表示するソフトの名前を入力してください。\r\n日本語の文章です。\r\n";
+
+// The same text as a Notepad of today saves it: UTF-8 without a byte order
+// mark; and as UTF-16LE with one.
+std::string Bytes(std::u8string_view utf8) {
+    return {reinterpret_cast<const char*>(utf8.data()), utf8.size()};
+}
+std::string Bytes(std::u16string_view utf16) {
+    std::string bytes(2 * utf16.size(), '\0');
+    std::memcpy(bytes.data(), utf16.data(), bytes.size()); // little-endian, as x86 holds it
+    return bytes;
+}
+const std::string kTextUtf8 =
+    Bytes(u8"表示するソフトの名前を入力してください。\r\n日本語の文章です。\r\n");
+const std::string kTextUtf16 =
+    "\xFF\xFE" + Bytes(u"表示するソフトの名前を入力してください。\r\n日本語の文章です。\r\n");
 
 const std::string kNotice =
     "[連続挿入モード]\r\n"
@@ -32,14 +49,15 @@ std::string OpenError(const std::string& path) {
 constexpr char kTitle[] = "forms_addon";
 
 // The code selection dialog's controls, in the order the dialog creates
-// them: the prompt, the choices Shift_JIS, JIS and EUC (1 to 3), OK, and
-// the label that names the guess.
+// them: the prompt, the choices Shift_JIS, JIS, EUC, UTF-8 and UTF-16 (1 to
+// 5), OK, and the label that names the guess.
+constexpr int kChoices = 5;
 struct CodeDialogWindow {
     HWND wnd = nullptr;
     HWND Child(int index) const { return harness::ChildWindows(wnd).at(index); }
-    HWND GuessLabel() const { return Child(5); }
+    HWND GuessLabel() const { return Child(7); }
     HWND Choice(int n) const { return Child(n); }
-    HWND OK() const { return Child(4); }
+    HWND OK() const { return Child(6); }
     bool Checked(int n) const {
         return harness::Send(Choice(n), BM_GETCHECK).value_or(-1) == BST_CHECKED;
     }
@@ -94,6 +112,8 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
         {"mixed", "a\r\nb\rc\nd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
         {"zero byte", "ab\0cd"s, "ab\r\n"},
         {"empty", "", ""},
+        {"UTF-8 without a byte order mark", kTextUtf8, kText},
+        {"UTF-16LE with a byte order mark", kTextUtf16, kText},
     };
     Scene scene;
     ASSERT_TRUE(scene.Bar());
@@ -146,6 +166,7 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const TempFile jis(SjisToJis(kText)), euc(SjisToEuc(kText)), sjis(kText);
+    const TempFile utf8(kTextUtf8), utf16(kTextUtf16);
     // "あ" in EUC-JP is also two Shift_JIS half-width katakana: undecided.
     const TempFile either("\xA4\xA2");
     ASSERT_EQ(DetectCode("\xA4\xA2\r\n"), CodeEucOrSjis);
@@ -168,6 +189,10 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
         {"JIS taken as Shift_JIS", jis, "(JISと推測されます)", 2, 1, false, SjisToJis(kText)},
         {"EUC-JP taken as JIS", euc, "(EUCと推測されます)", 3, 2, false,
          JisToSjis(SjisToEuc(kText))},
+        {"UTF-8", utf8, "(UTF-8と推測されます)", 4, 0, false, kText},
+        {"UTF-16", utf16, "(UTF-16と推測されます)", 5, 0, false, kText},
+        {"UTF-8 taken as EUC-JP", utf8, "(UTF-8と推測されます)", 4, 3, false,
+         EucToSjis(TextFromFileBytes(kTextUtf8))},
     };
     std::size_t count = 0;
     for (const auto& s : steps) {
@@ -175,7 +200,8 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
         const CodeDialogWindow form = OpenCodeDialog(scene, s.file.Path());
         ASSERT_TRUE(form.wnd);
         EXPECT_EQ(harness::WindowText(form.GuessLabel()), s.label);
-        for (int n = 1; n <= 3; ++n) EXPECT_EQ(form.Checked(n), n == s.checked) << "choice " << n;
+        for (int n = 1; n <= kChoices; ++n)
+            EXPECT_EQ(form.Checked(n), n == s.checked) << "choice " << n;
         if (s.choose) {
             ASSERT_TRUE(harness::Post(form.Choice(s.choose), BM_CLICK));
             ASSERT_TRUE(harness::WaitUntil([&] { return form.Checked(s.choose); }));
@@ -191,6 +217,51 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
     }
 }
 
+TEST(FormsCommands, CharactersShiftJisCannotHoldGoInOnlyWhenTheUserAgrees) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    // An emoji and a Hangul syllable: Shift_JIS has neither.
+    const TempFile file(Bytes(u8"a\n😀b\n한c"));
+    const std::string question =
+        "Shift_JISで表せない文字が2個あります（最初は2行目のU+1F600）。\r\n"
+        "〓に置き換えて挿入しますか？\r\n"
+        "[いいえ]を選ぶと何も挿入しません。";
+
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ChooseFile(file.Path()));
+        const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->caption, kTitle);
+        EXPECT_EQ(box->text, question);
+        ASSERT_TRUE(harness::PressButton(box->wnd, answer));
+        ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+    }
+    const auto records = scene.WaitHandOvers(1);
+    Sleep(500); // a hand-over after No would show by now
+    ASSERT_EQ(scene.HandOvers().size(), 1u) << "No inserted something";
+    EXPECT_EQ(records[0].text, "a\r\n\x81\xAC"
+                               "b\r\n\x81\xAC"
+                               "c\r\n");
+}
+
+TEST(FormsCommands, AUtf32FileIsRefusedWithTheErrorBox) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    const TempFile file("\xFF\xFE\0\0a\0\0\0"s);
+    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ChooseFile(file.Path()));
+    const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, kTitle);
+    EXPECT_EQ(box->text, "ファイル " + file.Path() + " はUTF-32で書かれているため挿入できません.");
+    ASSERT_TRUE(harness::PressButton(box->wnd, IDOK));
+    ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+    EXPECT_TRUE(scene.HandOvers().empty());
+    EXPECT_TRUE(scene.Addon().Running());
+}
+
 TEST(FormsCommands, CodeDialogHasOneGroupAndNoDefaultOrCancelButton) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
@@ -202,7 +273,7 @@ TEST(FormsCommands, CodeDialogHasOneGroupAndNoDefaultOrCancelButton) {
     RECT client{};
     GetClientRect(form.wnd, &client);
     EXPECT_EQ(client.right, 263);
-    EXPECT_EQ(client.bottom, 113);
+    EXPECT_EQ(client.bottom, 161);
     const RECT frame = harness::ScreenRect(form.wnd);
     EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
     EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
