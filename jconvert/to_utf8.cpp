@@ -28,6 +28,7 @@ using jconvert_internal::LostTally;
 using jconvert_internal::RunSteps;
 using jconvert_internal::Utf8CharLength;
 using jconvert_internal::Utf8Replacement;
+using jconvert_internal::WriteOutput;
 
 namespace {
 
