@@ -325,7 +325,6 @@ int main(int argc, char** argv) {
 
     auto file = [&](const char* name) { return Corpus{name, ReadFile(dir + "/" + name)}; };
     const Corpus sjis = file("ja.sjis"), euc = file("ja.euc"), jis = file("ja.jis");
-    const Corpus utf8 = file("ja.utf8");
     const Corpus kanaSjis = file("kana.sjis"), kanaEuc = file("kana.euc"),
                  ascii = file("ascii.txt");
     const Corpus eucLf{"ja.euc, LF only", WithoutCr(euc.bytes)};

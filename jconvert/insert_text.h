@@ -5,6 +5,7 @@
 
 #include "jconvert/unicode.h"
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,27 @@ struct HostText {
 // break becomes CR LF. Takes the bytes by value and frees them as soon as
 // they are read, so a large file is held at most about three times at once.
 HostText InsertText(std::string fileBytes, std::optional<SourceEncoding> chosen = std::nullopt);
+
+// The code selection dialog's preview of a choice: the first lines of what
+// InsertText would insert, made from the file's first PreviewHeadBytes
+// bytes, so that a file of any size opens the dialog at once.
+inline constexpr std::size_t PreviewHeadBytes = 64 * 1024;
+inline constexpr std::size_t PreviewLines = 20;
+
+// The first `lines` lines of InsertText(file, choice).text, each with its
+// CR LF, from head, the file's first bytes (wholeFile when they are all of
+// it), reading nothing past them. A head that stops inside the file is cut
+// back to its last whole character for the choice (a pair, a katakana, an
+// escape sequence, a UTF-8 sequence, a UTF-16 unit or surrogate pair, a CR
+// whose LF may follow), so the result is always a prefix of the whole
+// insert: all its lines but the last are whole lines of it, and the last may
+// be the head's unfinished last line, without a break.
+std::string PreviewText(std::string_view head, bool wholeFile, SourceEncoding choice,
+                        std::size_t lines = PreviewLines);
+
+// InsertText(fileBytes, choice).lost.count, counted without building the
+// text; 0 for the legacy choices, which lose nothing.
+std::size_t LostCount(std::string_view fileBytes, SourceEncoding choice);
 
 // The choice that the code selection dialog proposes for a file: its guess,
 // or none where it cannot tell (a text that detection leaves open, UTF-32).

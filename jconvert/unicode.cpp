@@ -22,6 +22,7 @@ using jconvert_internal::InRange;
 using jconvert_internal::LostTally;
 using jconvert_internal::PutUtf8;
 using jconvert_internal::RunSteps;
+using jconvert_internal::SevenBitPrefix;
 using jconvert_internal::Utf16Step;
 using jconvert_internal::Utf8CharLength;
 using jconvert_internal::Utf8Replacement;
@@ -72,6 +73,18 @@ void PutSjis(ByteWriter& out, const Decoded& read, SjisRange range, LostTally& t
     }
 }
 
+// The code point of the three-byte sequence at p, or 0 where the bytes are
+// no such sequence or an overlong form. Surrogates pass, but have no table
+// entry.
+char32_t ThreeByteSequence(const char* p) {
+    const auto b0 = static_cast<std::uint8_t>(p[0]);
+    const auto b1 = static_cast<std::uint8_t>(p[1]);
+    const auto b2 = static_cast<std::uint8_t>(p[2]);
+    const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
+    const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+    return marks == 0x8080E0 && cp >= 0x800 ? cp : 0;
+}
+
 // The bulk path from UTF-8: 7-bit runs, then three-byte sequences that the
 // range holds as pairs (kana and kanji), in turn, until neither takes a byte. Writes no more than
 // it takes, and a block of stores beyond.
@@ -86,14 +99,9 @@ std::size_t Utf8ToSjisBulk(const char* src, std::size_t len, char* dst, std::siz
         taken += run;
         written += run;
         for (; len - taken >= 3; taken += 3) {
-            const auto b0 = static_cast<std::uint8_t>(src[taken]);
-            const auto b1 = static_cast<std::uint8_t>(src[taken + 1]);
-            const auto b2 = static_cast<std::uint8_t>(src[taken + 2]);
-            const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
-            const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
-            // Overlong forms go to the steps, as malformed; surrogates have
-            // no table entry and go there too.
-            if (marks != 0x8080E0 || cp < 0x800) break;
+            // What is no plain sequence goes to the steps, as malformed.
+            const char32_t cp = ThreeByteSequence(src + taken);
+            if (cp == 0) break;
             const std::uint32_t sjis = Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF];
             // Only pairs, so that where the next one goes does not wait for
             // this look-up; a katakana, none, or one past the range is left
@@ -139,7 +147,55 @@ std::string ToSjis(std::string_view text, UnicodeForm form, LostCharacters& lost
     return result;
 }
 
+// The count's bulk path from UTF-8: 7-bit runs, then three-byte sequences
+// that code page 932 holds, in turn; returns how many bytes it took, none of
+// them lost.
+std::size_t Utf8KeptRun(const char* src, std::size_t len) {
+    std::size_t taken = 0;
+    for (;;) {
+        const std::size_t start = taken;
+        taken += SevenBitPrefix(src + taken, len - taken);
+        for (; len - taken >= 3; taken += 3) {
+            const char32_t cp = ThreeByteSequence(src + taken);
+            if (cp == 0 || Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF] == 0) break;
+        }
+        if (taken == start) return taken;
+    }
+}
+
+// ToSjis's steps without the output; from UTF-8, the bulk path first, tried
+// again a block on where it took nothing, as RunSteps does.
+template <UnicodeForm Form> std::size_t CountLost(std::string_view text) {
+    std::size_t lost = 0;
+    std::size_t resume = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (Form == UnicodeForm::Utf8 && pos >= resume) {
+            const std::size_t taken = Utf8KeptRun(text.data() + pos, text.size() - pos);
+            pos += taken;
+            if (taken > 0) continue;
+            resume = pos + BlockSize;
+        }
+        const Decoded read = Form == UnicodeForm::Utf8      ? Utf8Step(text, pos)
+                             : Form == UnicodeForm::Utf16Le ? Utf16Step<false>(text, pos)
+                                                            : Utf16Step<true>(text, pos);
+        pos += read.length;
+        // As PutSjis decides.
+        lost += read.malformed ||
+                (read.codePoint >= 0x80 && SjisOf(read.codePoint, SjisRange::Cp932) == 0);
+    }
+    return lost;
+}
+
 } // namespace
+
+std::size_t UnicodeToSjisLostCount(std::string_view text, UnicodeForm form) {
+    switch (form) {
+    case UnicodeForm::Utf8: return CountLost<UnicodeForm::Utf8>(text);
+    case UnicodeForm::Utf16Le: return CountLost<UnicodeForm::Utf16Le>(text);
+    case UnicodeForm::Utf16Be: break;
+    }
+    return CountLost<UnicodeForm::Utf16Be>(text);
+}
 
 std::string UnicodeToSjis(std::string_view text, UnicodeForm form, LostCharacters& lost,
                           SjisRange range) {

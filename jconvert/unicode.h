@@ -38,6 +38,11 @@ inline constexpr std::string_view SjisGeta = "\x81\xAC";
 std::string UnicodeToSjis(std::string_view text, UnicodeForm form, LostCharacters& lost,
                           SjisRange range = SjisRange::Cp932);
 
+// How many characters UnicodeToSjis loses on text (all of code page 932 as
+// the target), counted without writing the output: 7-bit runs a block at a
+// time and, from UTF-8, kana and kanji by a table look-up each.
+std::size_t UnicodeToSjisLostCount(std::string_view text, UnicodeForm form);
+
 // The legacy encodings to UTF-8, as the WHATWG decoders read them: NEC and
 // IBM extensions included, half-width katakana kept half-width, JIS X 0212
 // in EUC-JP (0x8F), and in ISO-2022-JP the escape sequences ESC ( B,

@@ -11,19 +11,19 @@
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 #   SECONDS  run time per target (default FUZZ_SECONDS, else 300)
-#   TARGET   some of: jconvert_fuzz jconvert_fastpath_fuzz unicode_fuzz startup_fuzz
-#            ini_fuzz (default all)
+#   TARGET   some of: jconvert_fuzz jconvert_fastpath_fuzz unicode_fuzz preview_fuzz
+#            startup_fuzz ini_fuzz (default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_SECONDS:-300}}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(jconvert_fuzz jconvert_fastpath_fuzz unicode_fuzz startup_fuzz ini_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(jconvert_fuzz jconvert_fastpath_fuzz unicode_fuzz preview_fuzz startup_fuzz ini_fuzz)
 
 seeds_of() {
     case $1 in
     jconvert_fuzz | jconvert_fastpath_fuzz) echo tests/fuzz/corpus ;;
-    unicode_fuzz) echo tests/fuzz/corpus-unicode ;;
+    unicode_fuzz | preview_fuzz) echo tests/fuzz/corpus-unicode ;;
     startup_fuzz) echo tests/fuzz/corpus-startup ;;
     ini_fuzz) echo tests/fuzz/corpus-ini ;;
     *) echo "fuzz.sh: unknown target $1" >&2; exit 2 ;;

@@ -24,7 +24,7 @@ GUESS_TOOL=build/native/tools/guess-corpus/guess_corpus GUESS_EXAMPLES=3 \
 
 echo "== fuzz: short bounded runs of each target on a copy of its seeds"
 cmake --preset fuzz
-targets=(jconvert_fuzz jconvert_fastpath_fuzz unicode_fuzz startup_fuzz ini_fuzz)
+targets=(jconvert_fuzz jconvert_fastpath_fuzz unicode_fuzz preview_fuzz startup_fuzz ini_fuzz)
 cmake --build --preset fuzz -j"$jobs" --target "${targets[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,5 +41,7 @@ fuzz jconvert_fuzz 50 tests/fuzz/corpus
 # UTF-8 among them.
 fuzz jconvert_fastpath_fuzz 20 tests/fuzz/corpus
 fuzz unicode_fuzz 30 tests/fuzz/corpus-unicode
+# The preview against the whole insert, on the same seeds in every encoding.
+fuzz preview_fuzz 20 tests/fuzz/corpus-unicode
 fuzz startup_fuzz 10 tests/fuzz/corpus-startup
 fuzz ini_fuzz 10 tests/fuzz/corpus-ini

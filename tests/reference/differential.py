@@ -8,6 +8,11 @@ conversion, to every jconv subcommand (on standard input and from a file)
 and compares standard output byte for byte with the model. On a mismatch it
 prints the input, the command and both outputs, and exits 1.
 
+The model knows the legacy rules only: where the core's guess may take an
+input for Unicode (a byte order mark, or strict UTF-8 with a byte from 0x80
+up), the commands that guess (detect, convert --to, insert without --as) are
+skipped for it, and counted.
+
 Two behaviours are open by design, see jconv_ref.py:
   --kana-byte any|HEX   second byte of EucKanaToJis for a byte with no table
                         entry: "any" (default) compares every other byte
@@ -201,6 +206,24 @@ def generate(rnd):
 
 # ------------------------------------------------------------------- running
 
+BOMS = (b"\xef\xbb\xbf", b"\xff\xfe", b"\xfe\xff", b"\x00\x00\xfe\xff")
+
+
+def may_be_unicode(data):
+    """Whether the guess may read data as Unicode, outside the model."""
+    if data.startswith(BOMS):
+        return True
+    try:
+        data.decode("utf-8")  # strict: no overlong form, surrogate or cut-off sequence
+    except UnicodeDecodeError:
+        return False
+    return any(b >= 0x80 for b in data)
+
+
+def guesses(cmd):
+    return cmd[0] == "detect" or cmd[:2] == ("convert", "--to") or cmd == ("insert",)
+
+
 def run_one(jconv, cmd, data, path, channel):
     """channel: 'stdin' (no FILE), 'dash' (FILE is -), or 'file'."""
     if channel == "stdin" and cmd[0] == "insert":
@@ -247,7 +270,11 @@ def main():
                 f.write(data)
             name = R.CODE_NAMES[R.DetectCode(data)]
             detected[name] = detected.get(name, 0) + 1
+            unicode_guess = may_be_unicode(data)
             for j, cmd in enumerate(COMMANDS):
+                if unicode_guess and guesses(cmd):
+                    skipped += 1
+                    continue
                 want, open_tail = expected(cmd, data, kana_fill, args.jis_tail)
                 if open_tail and args.jis_tail == "skip":
                     skipped += 1

@@ -55,6 +55,10 @@ void ExpectSame(const std::string& bytes) {
                 R::UnicodeToSjis(text, UnicodeForm::Utf8, referenceLost, range));
         CompareLost("UnicodeToSjis", bytes, lost, referenceLost);
     }
+    // The count alone, by its own bulk path, against the reference's.
+    R::UnicodeToSjis(text, UnicodeForm::Utf8, referenceLost);
+    EXPECT_EQ(UnicodeToSjisLostCount(text, UnicodeForm::Utf8), referenceLost.count)
+        << "UnicodeToSjisLostCount on " << ToHex(bytes);
     Compare("SjisToUtf8", bytes, SjisToUtf8(text, lost), R::SjisToUtf8(text, referenceLost));
     CompareLost("SjisToUtf8", bytes, lost, referenceLost);
 }

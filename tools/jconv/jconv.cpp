@@ -5,6 +5,7 @@
 #include "jconvert/unicode.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,7 +21,7 @@ constexpr std::string_view Usage =
     "usage: jconv detect [FILE]\n"
     "       jconv convert --to jis|euc|sjis|utf-8 [FILE]\n"
     "       jconv convert --from CODE --to jis|euc|sjis|utf-8 [FILE]\n"
-    "       jconv insert [--as sjis|jis|euc|utf-8|utf-16] FILE\n"
+    "       jconv insert [--as sjis|jis|euc|utf-8|utf-16] [--head N] FILE\n"
     "\n"
     "detect   prints the guessed code: utf-8, utf-16le, utf-16be, utf-32le or\n"
     "         utf-32be (by byte order mark, or strictly valid UTF-8), else\n"
@@ -32,7 +33,13 @@ constexpr std::string_view Usage =
     "insert   writes the bytes the add-on hands to the editor for FILE: the\n"
     "         text in Shift_JIS from the guessed code, or from the code given\n"
     "         with --as (utf-16: little-endian unless a byte order mark says\n"
-    "         big-endian), cut at the first zero, lines ended with CR LF\n"
+    "         big-endian), cut at the first zero, lines ended with CR LF.\n"
+    "         --head N writes what the code selection dialog previews: the\n"
+    "         first N lines of that text, made from the first 65536 bytes of\n"
+    "         FILE alone, the last one left unfinished where those bytes end\n"
+    "         inside it; without --as, for the code the dialog proposes\n"
+    "         (euc where it proposes none). How many characters the whole file\n"
+    "         loses goes to standard error\n"
     "\n"
     "A character that the output cannot hold, or a malformed sequence, is\n"
     "written as the geta mark (U+3013; U+FFFD in UTF-8 output) and one warning\n"
@@ -77,12 +84,28 @@ enum class Action { Help, Detect, Convert, Insert };
 struct Command {
     Action action = Action::Help;
     std::optional<Code> from, to, as;
+    std::optional<std::size_t> headLines; // insert --head
     std::string file = "-";
 };
 
 struct UsageError {
     std::string reason;
 };
+
+// Reads "--head N" into lines, N a whole number from 1; i is at the option
+// and moves past its value.
+void ReadHeadOption(const std::vector<std::string_view>& args, std::size_t& i,
+                    std::optional<std::size_t>& lines) {
+    if (lines) throw UsageError{"--head given twice"};
+    if (++i == args.size()) throw UsageError{"--head needs a number of lines"};
+    const std::string_view value = args[i];
+    std::size_t n = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error != std::errc() || end != value.data() + value.size() || n == 0) {
+        throw UsageError{"--head needs a number of lines from 1, not '" + std::string(value) + "'"};
+    }
+    lines = n;
+}
 
 // Reads "--name CODE" into option, CODE one of allowed; i is at the option
 // and moves past its value.
@@ -131,6 +154,8 @@ Command ParseCommand(const std::vector<std::string_view>& args) {
             ReadCodeOption(args, i, command.from, FromCodes);
         } else if (isOption && command.action == Action::Insert && arg == "--as") {
             ReadCodeOption(args, i, command.as, AsCodes);
+        } else if (isOption && command.action == Action::Insert && arg == "--head") {
+            ReadHeadOption(args, i, command.headLines);
         } else if (isOption) {
             throw UsageError{"unknown option '" + std::string(arg) + "' for " +
                              std::string(args[0])};
@@ -291,6 +316,23 @@ std::optional<SourceEncoding> SourceOf(std::optional<Code> as) {
     }
 }
 
+// What the code selection dialog previews for the file: the choice given,
+// else the one it proposes, else EUC-JP, which it inserts from when nothing
+// is chosen. Says on standard error how many characters the whole file
+// loses for that choice.
+std::string Preview(const Command& command, std::string_view file) {
+    std::optional<SourceEncoding> choice = SourceOf(command.as);
+    if (!choice) choice = ProposedEncoding(file).value_or(SourceEncoding::EucJp);
+    if (const std::size_t lost = LostCount(file, *choice)) {
+        std::fprintf(stderr,
+                     "jconv: warning: %zu character%s of the whole file could not be converted "
+                     "and would become the geta mark\n",
+                     lost, lost == 1 ? "" : "s");
+    }
+    const std::string_view head = file.substr(0, PreviewHeadBytes);
+    return PreviewText(head, head.size() == file.size(), *choice, *command.headLines);
+}
+
 // One line for all the lost characters of a run.
 void WarnOfLost(const Output& out) {
     const LostCharacters& lost = out.lost;
@@ -346,6 +388,10 @@ int main(int argc, char** argv) {
         case Action::Detect: output.bytes = std::string(DetectedName(*data)) + "\n"; break;
         case Action::Convert: output = Convert(command, *data); break;
         default: {
+            if (command.headLines) {
+                output.bytes = Preview(command, *data);
+                break;
+            }
             HostText host = InsertText(std::move(*data), SourceOf(command.as));
             output.bytes = std::move(host.text);
             output.lost = host.lost;

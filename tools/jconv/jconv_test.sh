@@ -177,6 +177,38 @@ bytes "$tmp/want" 'a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd'
 expect_lost "convert utf-8 to utf-8 replaces a surrogate" "$tmp/want" \
   "3 characters could not be converted and became U+FFFD; the first at line 1, column 2: a malformed sequence"
 
+# insert --head: the first lines of the insert, from the file's first 65536
+# bytes; how many characters the whole file loses on stderr.
+bytes "$tmp/in" 'a\rb\nc\r\nd'
+run "$tmp/in" insert --as sjis --head 2 -
+bytes "$tmp/want" 'a\r\nb\r\n'
+expect_output "insert --head 2" "$tmp/want"
+run "$tmp/in" insert --head 9 -
+bytes "$tmp/want" 'a\r\nb\r\nc\r\nd\r\n'
+expect_output "insert --head of a short file" "$tmp/want"
+# Undecided between EUC-JP and Shift_JIS: previewed as EUC-JP, as the
+# dialog inserts it when nothing is chosen.
+bytes "$tmp/in" '\xa4\xa2\n'
+run "$tmp/in" insert --head 1 -
+bytes "$tmp/want" '\x82\xa0\r\n'
+expect_output "insert --head without a proposal" "$tmp/want"
+# The 65536th byte starts a kana: the head's last line ends before it, and
+# the emoji lost past the head is counted.
+{
+  printf 'l1\n'
+  head -c 65532 /dev/zero | tr '\0' a
+  printf '\xe3\x81\x82\nl3 \xf0\x9f\x98\x80\n'
+} >"$tmp/in"
+{
+  printf 'l1\r\n'
+  head -c 65532 /dev/zero | tr '\0' a
+} >"$tmp/want"
+for args in "--head 3" "--as utf-8 --head 3"; do
+  run "$tmp/in" insert $args -
+  expect_lost "insert $args cut inside a character" "$tmp/want" \
+    "1 character of the whole file could not be converted and would become the geta mark"
+done
+
 # UTF-32 is refused: one line, exit 1, nothing written.
 bytes "$tmp/in" '\xff\xfe\x00\x00A\x00\x00\x00'
 for args in "insert -" "convert --to sjis"; do
@@ -217,6 +249,12 @@ run "$tmp/empty" detect --as jis
 expect_usage_error "--as on detect"
 run "$tmp/empty" detect a b
 expect_usage_error "two files"
+for args in "--head 0" "--head 2x" "--head -1" "--head" "--head 1 --head 2"; do
+  run "$tmp/empty" insert $args x
+  expect_usage_error "insert $args"
+done
+run "$tmp/empty" convert --to sjis --head 2 x
+expect_usage_error "--head on convert"
 
 # A file that cannot be read: one line on stderr, exit 1, nothing on stdout.
 run "$tmp/empty" insert "$tmp/missing.txt"
