@@ -1,5 +1,7 @@
 #include "forms/code_dialog.h"
 
+#include <cstdio>
+
 namespace {
 
 // No default and no cancel button: Enter on a choice presses nothing and
@@ -9,8 +11,8 @@ constexpr FormDesign Design = {
     .border = FormBorder::Dialog,
     .left = 377,
     .top = 105,
-    .clientWidth = 263,
-    .clientHeight = 161,
+    .clientWidth = 464,
+    .clientHeight = 436,
     .placement = FormPlacement::ScreenCentre,
     .caption = "文字コード選択",
     .fontName = "ＭＳ Ｐゴシック",
@@ -26,6 +28,14 @@ constexpr Bounds EucBounds{.left = 40, .top = 88, .width = 49, .height = 17};
 constexpr Bounds Utf8Bounds{.left = 40, .top = 112, .width = 57, .height = 17};
 constexpr Bounds Utf16Bounds{.left = 40, .top = 136, .width = 65, .height = 17};
 constexpr Bounds OkBounds{.left = 184, .top = 80, .width = 75, .height = 25};
+// Below the choices: the preview, about 18 of its lines in view, and the
+// line on what the choice loses.
+constexpr Bounds PreviewBounds{.left = 8, .top = 168, .width = 448, .height = 240};
+constexpr Bounds LostBounds{.left = 8, .top = 414, .width = 448, .height = 14};
+
+constexpr SourceEncoding Choices[] = {SourceEncoding::ShiftJis, SourceEncoding::Jis,
+                                      SourceEncoding::EucJp, SourceEncoding::Utf8,
+                                      SourceEncoding::Utf16};
 
 const char* GuessText(std::optional<SourceEncoding> guess) {
     if (!guess) return "";
@@ -47,9 +57,13 @@ CodeDialog::CodeDialog(Application& application)
       sjisChoice_(*this, SjisBounds, "Shift_JIS", true), jisChoice_(*this, JisBounds, "JIS", false),
       eucChoice_(*this, EucBounds, "EUC", false), utf8Choice_(*this, Utf8Bounds, "UTF-8", false),
       utf16Choice_(*this, Utf16Bounds, "UTF-16", false), okButton_(*this, OkBounds, "OK"),
-      guessLabel_(*this, GuessBounds, GuessText(SourceEncoding::ShiftJis)) {
+      guessLabel_(*this, GuessBounds, GuessText(SourceEncoding::ShiftJis)),
+      preview_(*this, PreviewBounds), lostLabel_(*this, LostBounds, "") {
     sjisChoice_.SetChecked(true);
     okButton_.OnClick = [this] { Close(); };
+    for (const SourceEncoding encoding : Choices) {
+        ChoiceFor(encoding).OnClick = [this] { ShowPreview(); };
+    }
 }
 
 RadioButton& CodeDialog::ChoiceFor(SourceEncoding encoding) {
@@ -63,20 +77,44 @@ RadioButton& CodeDialog::ChoiceFor(SourceEncoding encoding) {
     return sjisChoice_;
 }
 
-CodeDialog::Answer CodeDialog::Ask(std::optional<SourceEncoding> guess) {
-    for (RadioButton* choice :
-         {&sjisChoice_, &jisChoice_, &eucChoice_, &utf8Choice_, &utf16Choice_})
-        choice->SetChecked(false);
+std::optional<SourceEncoding> CodeDialog::Checked() {
+    for (const SourceEncoding encoding : Choices) {
+        if (ChoiceFor(encoding).Checked()) return encoding;
+    }
+    return std::nullopt;
+}
+
+// Only the file's head is converted for the preview, so that a large file's
+// dialog opens as fast as a small one's; the lost characters are counted
+// over the whole file, once for each choice looked at.
+void CodeDialog::ShowPreview() {
+    // With no choice checked, OK inserts the file as EUC-JP.
+    const SourceEncoding choice = Checked().value_or(SourceEncoding::EucJp);
+    const bool whole = file_.size() <= PreviewHeadBytes;
+    preview_.SetText(PreviewText(file_.substr(0, PreviewHeadBytes), whole, choice));
+    std::optional<std::size_t>& lost = lostCounts_[static_cast<std::size_t>(choice)];
+    if (!lost) lost = LostCount(file_, choice);
+    char line[160] = "";
+    if (*lost > 0) {
+        std::snprintf(line, sizeof line,
+                      "Shift_JISで表せない文字がファイル全体で%zu個あり、〓になります。", *lost);
+    }
+    lostLabel_.SetCaption(line);
+}
+
+CodeDialog::Answer CodeDialog::Ask(std::string_view fileBytes,
+                                   std::optional<SourceEncoding> guess) {
+    for (const SourceEncoding encoding : Choices) ChoiceFor(encoding).SetChecked(false);
     // A file with no guess names none, rather than the last file's.
     guessLabel_.SetCaption(GuessText(guess));
     if (guess) ChoiceFor(*guess).SetChecked(true);
+    file_ = fileBytes;
+    lostCounts_ = {};
+    ShowPreview();
 
     Answer answer;
     answer.confirmed = ShowModal();
-    for (const SourceEncoding encoding :
-         {SourceEncoding::ShiftJis, SourceEncoding::Jis, SourceEncoding::EucJp,
-          SourceEncoding::Utf8, SourceEncoding::Utf16}) {
-        if (ChoiceFor(encoding).Checked()) answer.choice = encoding;
-    }
+    answer.choice = Checked();
+    file_ = {};
     return answer;
 }

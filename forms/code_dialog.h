@@ -1,5 +1,6 @@
 // The code selection dialog: the user confirms or corrects the encoding of
-// the file that the third button is about to insert.
+// the file that the third button is about to insert, seeing the file's first
+// lines as the checked choice would insert them.
 #pragma once
 
 #include "jconvert/insert_text.h"
@@ -7,8 +8,12 @@
 #include "ui/form.h"
 #include "ui/label.h"
 #include "ui/radiobutton.h"
+#include "ui/textbox.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 class CodeDialog : public Form {
   public:
@@ -23,11 +28,13 @@ class CodeDialog : public Form {
         std::optional<SourceEncoding> choice;
     };
     // Names the guess and checks its choice (with no guess: neither), then
-    // waits until the dialog closes.
-    Answer Ask(std::optional<SourceEncoding> guess);
+    // waits until the dialog closes, previewing fileBytes meanwhile.
+    Answer Ask(std::string_view fileBytes, std::optional<SourceEncoding> guess);
 
   private:
     RadioButton& ChoiceFor(SourceEncoding encoding);
+    std::optional<SourceEncoding> Checked();
+    void ShowPreview();
 
     // In the order of their windows, which is also the tab order.
     Label prompt_;
@@ -38,4 +45,10 @@ class CodeDialog : public Form {
     RadioButton utf16Choice_; // little-endian unless the file's mark says otherwise
     Button okButton_;
     Label guessLabel_;
+    TextBox preview_;
+    Label lostLabel_; // how many characters the whole file loses for the choice
+
+    // While Ask runs: the file, and the lost counts found so far, by choice.
+    std::string_view file_;
+    std::array<std::optional<std::size_t>, 5> lostCounts_;
 };

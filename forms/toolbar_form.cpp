@@ -170,7 +170,7 @@ void ToolbarForm::InsertFileInChosenEncoding() {
     const auto file = ChooseFile();
     if (!file) return;
     std::string bytes = ReadWholeFile(*file);
-    const CodeDialog::Answer answer = codeDialog_.Ask(ProposedEncoding(bytes));
+    const CodeDialog::Answer answer = codeDialog_.Ask(bytes, ProposedEncoding(bytes));
     if (!answer.confirmed) return;
     // With no choice checked the file is taken for EUC-JP, the one code the
     // guess leaves open when it cannot tell EUC-JP from Shift_JIS.

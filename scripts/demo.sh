@@ -5,8 +5,8 @@
 #
 # With a display ($DISPLAY), refhost opens there for you to use; the demo
 # ends when you close it. Without one, a scripted tour runs under Xvfb: the
-# first button inserts a JIS, an EUC-JP and a Shift_JIS sample, the third
-# shows its guess; it prints what refhost received and saves screenshots in
+# first button inserts a JIS, an EUC-JP, a Shift_JIS and a UTF-8 sample, the third
+# shows its guess and its preview; it prints what refhost received and saves screenshots in
 # build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,7 +47,7 @@ $rig up --xvfb
 rm -f "$out/handover.log" "$out"/*.png
 echo "== no display: the scripted tour under Xvfb"
 samples=()
-for f in samples/jis/tabi.txt samples/euc/tabi.txt samples/sjis/kissa.txt; do
+for f in samples/jis/tabi.txt samples/euc/tabi.txt samples/sjis/kissa.txt samples/utf8/tabi.utf8; do
   samples+=("$($rig winpath "$f")")
 done
 # The tour's output goes to a file: refhost, which the tour starts and the

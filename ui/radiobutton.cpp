@@ -1,5 +1,8 @@
 #include "ui/radiobutton.h"
 
+#include "ui/application.h"
+#include "ui/form.h"
+
 RadioButton::RadioButton(Form& parent, Bounds bounds, const char* caption, bool firstOfGroup) {
     CreateChild(parent, "BUTTON", BS_AUTORADIOBUTTON | (firstOfGroup ? WS_GROUP | WS_TABSTOP : 0),
                 bounds, caption);
@@ -19,4 +22,8 @@ void RadioButton::SetChecked(bool checked) {
         }
     }
     SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void RadioButton::Command(int, UINT code) {
+    if (code == BN_CLICKED && OnClick) form_->App().RunEvent(OnClick);
 }

@@ -3,6 +3,7 @@
 #include "tests/wine/fixtures/forms_scene.h"
 
 #include "jconvert/filetext.h"
+#include "jconvert/insert_text.h"
 #include "jconvert/jconvert.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,114 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
     }
 }
 
+// The preview box and the line under it, after the guess label.
+HWND PreviewBox(const CodeDialogWindow& form) {
+    return form.Child(8);
+}
+HWND LostLine(const CodeDialogWindow& form) {
+    return form.Child(9);
+}
+
+// What the preview shows for a choice, as jconv insert --as CODE --head
+// prints it, read back from a box: the box holds its text in Unicode, so
+// bytes that are no Shift_JIS (the garbage of a wrong choice) come back as
+// the system reads them, as they would from the host's window.
+std::string Preview(const std::string& file, SourceEncoding choice) {
+    const std::string text = PreviewText(std::string_view(file).substr(0, PreviewHeadBytes),
+                                         file.size() <= PreviewHeadBytes, choice);
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                            static_cast<int>(wide.size()))));
+    std::string back(2 * wide.size(), '\0');
+    back.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), back.data(),
+                            static_cast<int>(back.size()), nullptr, nullptr)));
+    return back;
+}
+
+TEST(FormsCommands, TheCodeDialogPreviewsTheFileAsEachChoiceWouldInsertIt) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    // 30 lines of EUC-JP, which UTF-8 and UTF-16 cannot read.
+    std::string sjisLines;
+    for (int n = 1; n <= 30; ++n)
+        sjisLines += std::to_string(n) + "行目: " + kText.substr(0, kText.find("\r\n")) + "\r\n";
+    const std::string euc = SjisToEuc(sjisLines);
+    const TempFile file(euc);
+    constexpr SourceEncoding choices[] = {SourceEncoding::ShiftJis, SourceEncoding::Jis,
+                                          SourceEncoding::EucJp, SourceEncoding::Utf8,
+                                          SourceEncoding::Utf16};
+
+    const CodeDialogWindow form = OpenCodeDialog(scene, file.Path());
+    ASSERT_TRUE(form.wnd);
+    ASSERT_TRUE(form.Checked(3)) << "guessed EUC-JP";
+    // The guessed choice: the first 20 lines in Shift_JIS, nothing lost.
+    std::string first20;
+    for (std::size_t at = 0, n = 0; n < PreviewLines; ++n) {
+        const std::size_t end = sjisLines.find("\r\n", at) + 2;
+        first20 += sjisLines.substr(at, end - at);
+        at = end;
+    }
+    EXPECT_EQ(harness::WindowText(PreviewBox(form)), first20);
+    EXPECT_EQ(harness::WindowText(LostLine(form)), "");
+
+    // Each choice, clicked: the box follows, and the line counts what the
+    // whole file loses.
+    for (int n = 1; n <= kChoices; ++n) {
+        SCOPED_TRACE("choice " + std::to_string(n));
+        const std::string expected = Preview(euc, choices[n - 1]);
+        ASSERT_TRUE(harness::Post(form.Choice(n), BM_CLICK));
+        EXPECT_TRUE(harness::WaitUntil(
+            [&] { return harness::WindowText(PreviewBox(form)) == expected; }, 3000));
+        const std::size_t lost = LostCount(euc, choices[n - 1]);
+        EXPECT_EQ(harness::WindowText(LostLine(form)).empty(), lost == 0);
+        if (lost > 0) {
+            EXPECT_NE(harness::WindowText(LostLine(form)).find(std::to_string(lost) + "個"),
+                      std::string::npos);
+        }
+    }
+
+    // With the keyboard: from the first choice, which the click left with
+    // the focus, the down arrow checks the next one, and the box follows.
+    ASSERT_TRUE(harness::Post(form.Choice(1), BM_CLICK));
+    ASSERT_TRUE(harness::WaitUntil([&] { return form.Checked(1); }));
+    for (const int next : {2, 3}) {
+        ASSERT_TRUE(harness::Post(form.Choice(next - 1), WM_KEYDOWN, VK_DOWN, 1));
+        ASSERT_TRUE(harness::Post(form.Choice(next - 1), WM_KEYUP, VK_DOWN, 0xC0000001));
+        EXPECT_TRUE(harness::WaitUntil([&] { return form.Checked(next); }, 3000));
+        const std::string expected = Preview(euc, choices[next - 1]);
+        EXPECT_TRUE(harness::WaitUntil(
+            [&] { return harness::WindowText(PreviewBox(form)) == expected; }, 3000));
+    }
+
+    // OK inserts the whole file, as before.
+    ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
+    const auto records = scene.WaitHandOvers(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, sjisLines);
+}
+
+TEST(FormsCommands, ALargeFilesCodeDialogOpensAsFastAsASmallOnes) {
+    Scene scene({"--log-only"});
+    ASSERT_TRUE(scene.Bar());
+    std::string big;
+    while (big.size() < (200u << 20)) big += kText;
+    const TempFile file(big, "big.txt");
+    big = {};
+    ASSERT_TRUE(scene.ClickButton(3));
+    ASSERT_TRUE(scene.ChooseFile(file.Path()));
+    // The bound every dialog of these tests is given.
+    const CodeDialogWindow form = WaitCodeDialog(scene);
+    ASSERT_TRUE(form.wnd) << "not up within " << harness::kTimeout << " ms";
+    EXPECT_TRUE(form.Checked(1));
+    EXPECT_EQ(harness::WindowText(PreviewBox(form)).substr(0, kText.size()), kText);
+    // The host goes: nothing is inserted, and the add-on ends.
+    ASSERT_TRUE(harness::Post(scene.HostWnd(), WM_CLOSE));
+    EXPECT_EQ(scene.Addon().WaitExit(), 0u);
+    EXPECT_TRUE(scene.HandOvers().empty());
+}
+
 TEST(FormsCommands, CharactersShiftJisCannotHoldGoInOnlyWhenTheUserAgrees) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
@@ -272,8 +381,12 @@ TEST(FormsCommands, CodeDialogHasOneGroupAndNoDefaultOrCancelButton) {
     EXPECT_EQ(harness::WindowText(form.Child(0)), "挿入するファイルの文字コードを選択してください");
     RECT client{};
     GetClientRect(form.wnd, &client);
-    EXPECT_EQ(client.right, 263);
-    EXPECT_EQ(client.bottom, 161);
+    // Grown to hold the preview, within the 640 x 480 of the smallest screen.
+    EXPECT_EQ(client.right, 464);
+    EXPECT_EQ(client.bottom, 436);
+    const RECT outer = harness::ScreenRect(form.wnd);
+    EXPECT_LE(outer.right - outer.left, 640);
+    EXPECT_LE(outer.bottom - outer.top, 480);
     const RECT frame = harness::ScreenRect(form.wnd);
     EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
     EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
