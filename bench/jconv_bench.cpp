@@ -327,6 +327,7 @@ int main(int argc, char** argv) {
     const Corpus sjis = file("ja.sjis"), euc = file("ja.euc"), jis = file("ja.jis");
     const Corpus kanaSjis = file("kana.sjis"), kanaEuc = file("kana.euc"),
                  ascii = file("ascii.txt");
+    const Corpus utf8 = file("ja.utf8");
     const Corpus eucLf{"ja.euc, LF only", WithoutCr(euc.bytes)};
     const Corpus mix{"ja.euc, undecided pairs only", UndecidedMix(euc.bytes)};
     if (DetectCode(mix.bytes) != CodeEucOrSjis || DetectCode(ascii.bytes) != CodeAscii)
