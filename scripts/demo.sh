@@ -5,9 +5,9 @@
 #
 # With a display ($DISPLAY), refhost opens there for you to use; the demo
 # ends when you close it. Without one, a scripted tour runs under Xvfb: the
-# first button inserts a JIS, an EUC-JP, a Shift_JIS and a UTF-8 sample, the third
-# shows its guess and its preview; it prints what refhost received and saves screenshots in
-# build/demo/.
+# first button inserts a JIS, an EUC-JP, a Shift_JIS and a UTF-8 sample, the
+# third shows its guess and its preview; it prints what refhost received and
+# saves screenshots in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
