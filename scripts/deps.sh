@@ -8,6 +8,10 @@ pkgs=(
   libgtest-dev libgmock-dev googletest libicu-dev valgrind manpages-ja python3
   # Windows builds
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
+  # the core as 32-bit code: i386 builds, run by qemu's user-mode emulation
+  g++-multilib qemu-user-static
+  # the release: the zip, and the man page checked as it renders
+  zip unzip groff-base man-db
   # the Wine rig (Wine itself lives in a Debian 13 chroot, see scripts/wine-rig.sh)
   debootstrap xvfb xauth xdotool imagemagick x11-utils procps
 )
