@@ -19,6 +19,7 @@ constexpr std::string_view Usage =
     "       jconv convert --to jis|euc|sjis [FILE]\n"
     "       jconv convert --from jis|euc|sjis --to jis|euc|sjis [FILE]\n"
     "       jconv insert [--as sjis|jis|euc] FILE\n"
+    "       jconv --version\n"
     "\n"
     "detect   prints the detected code: ascii, binary, jis, jis-old, euc, sjis\n"
     "         or euc-or-sjis\n"
@@ -56,7 +57,7 @@ SourceEncoding SourceFromCode(int code) {
     return SourceEncoding::ShiftJis;
 }
 
-enum class Action { Help, Detect, Convert, Insert };
+enum class Action { Help, Version, Detect, Convert, Insert };
 
 struct Command {
     Action action = Action::Help;
@@ -84,6 +85,10 @@ Command ParseCommand(const std::vector<std::string_view>& args) {
     Command command;
     for (const std::string_view arg : args) {
         if (arg == "--help" || arg == "-h") return command;
+        if (arg == "--version") {
+            command.action = Action::Version;
+            return command;
+        }
     }
     if (args.empty()) throw UsageError{"no command given"};
     if (args[0] == "detect") {
@@ -194,6 +199,9 @@ int main(int argc, char** argv) {
     }
     if (command.action == Action::Help) {
         return WriteOutput(Usage) ? 0 : 1;
+    }
+    if (command.action == Action::Version) {
+        return WriteOutput("jconv " JCONV_VERSION "\n") ? 0 : 1;
     }
 
     std::string error;
