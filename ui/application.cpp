@@ -11,6 +11,12 @@ namespace {
 
 constexpr char ApplicationClass[] = "TApplication";
 
+// After one of our dialogs goes, the controls are drawn again this often, for
+// this many times.
+constexpr UINT_PTR LateRedrawTimer = 1;
+constexpr UINT LateRedrawInterval = 250;
+constexpr int LateRedraws = 12;
+
 std::string OwnExePath() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -77,9 +83,20 @@ int TApplication::MessageBox(const char* text, const char* caption, UINT flags) 
 }
 
 // Wine repaints a host window that comes back into view from its own copy,
-// without asking a child window of another process to paint itself.
+// without asking a child window of another process to paint itself. It does
+// so when the host gets to it, which for a slow host (seen under emulation)
+// is after the first redraw here: that copy then wipes the bar, so the bar is
+// drawn again for a few seconds.
 void TApplication::RedrawControls() {
     for (const auto& form : forms_) form->RedrawControls();
+    lateRedraws_ = LateRedraws;
+    SetTimer(Handle(), LateRedrawTimer, LateRedrawInterval, nullptr);
+}
+
+void TApplication::OnTimer(HWND wnd, UINT id) {
+    if (id != LateRedrawTimer) return;
+    for (const auto& form : forms_) form->RedrawControls();
+    if (--lateRedraws_ <= 0) KillTimer(wnd, LateRedrawTimer);
 }
 
 void TApplication::RunEvent(const std::function<void()>& handler) {
@@ -103,6 +120,9 @@ void TApplication::OnClose(HWND) {
 }
 
 LRESULT TApplication::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) { HANDLE_MSG(wnd, WM_CLOSE, OnClose); }
+    switch (msg) {
+        HANDLE_MSG(wnd, WM_CLOSE, OnClose);
+        HANDLE_MSG(wnd, WM_TIMER, OnTimer);
+    }
     return DefWindowProcA(wnd, msg, wParam, lParam);
 }

@@ -61,6 +61,7 @@ class TApplication {
 
   private:
     void OnClose(HWND wnd);
+    void OnTimer(HWND wnd, UINT id);
     void AdoptForm(std::unique_ptr<TForm> form);
     void ShowException(const char* message);
 
@@ -69,4 +70,5 @@ class TApplication {
     UniqueWindow handle_;
     std::string title_;
     bool terminated_ = false;
+    int lateRedraws_ = 0;
 };
