@@ -46,7 +46,8 @@ sse2_functions() {
 stage() {
     local dir=$work/stage-$1
     mkdir -p "$dir"
-    i686-w64-mingw32-strip -o "$dir/quenhal.exe" "$work/win32-$1/app/quenhal.exe"
+    # strip writes the time into the PE header, unless given one.
+    SOURCE_DATE_EPOCH=0 i686-w64-mingw32-strip -o "$dir/quenhal.exe" "$work/win32-$1/app/quenhal.exe"
     notepad_text docs/README-ja.txt "$dir/README-ja.txt" bom
     notepad_text LICENSE "$dir/LICENSE.txt"
     (cd "$dir" && sha256sum quenhal.exe README-ja.txt LICENSE.txt | sed 's/$/\r/' >SHA256SUMS.txt)
