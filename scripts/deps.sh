@@ -10,6 +10,11 @@ pkgs=(
   debian-reference-ja developers-reference-ja edict
   # Windows builds
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
+  # the core as 32-bit code: i386 builds, run by qemu's user-mode emulation
+  g++-multilib qemu-user-static
+  # the release: the zip's listing, the man page as it renders, the .deb's
+  # library dependencies (dpkg-shlibdeps)
+  unzip groff-base man-db dpkg-dev
   # the Wine rig (Wine itself lives in a Debian 13 chroot, see scripts/wine-rig.sh)
   debootstrap xvfb xauth xdotool imagemagick x11-utils procps
 )

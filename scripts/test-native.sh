@@ -1,8 +1,8 @@
 #!/bin/bash
 # The native tests: the portable code built and tested plainly, then under
 # ASan + UBSan, then the encoding guess measured on real text (under a
-# minute), then short bounded runs of the fuzz targets on copies of their
-# seeds (scripts/fuzz.sh runs them at length).
+# minute), then as 32-bit x86 code under qemu, then short bounded runs of the
+# fuzz targets on copies of their seeds (scripts/fuzz.sh runs them at length).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=2 # the build machines are shared
@@ -21,6 +21,20 @@ done
 echo "== the encoding guess over Debian's Japanese text, against its targets"
 GUESS_TOOL=build/native/tools/guess-corpus/guess_corpus GUESS_EXAMPLES=3 \
   bash scripts/guess-corpus.sh
+
+echo "== i386: the portable code as 32-bit x86 code (SSE2, as the release), run by qemu"
+cmake --preset i386
+cmake --build --preset i386 -j"$jobs"
+# The tests that start jconv by its path cannot go through the emulator;
+# jconv's own runs go through a wrapper, and the model comparison's place
+# is taken by the comparison with the x86_64 jconv.
+ctest --test-dir build/i386 --output-on-failure -j"$jobs" -E '^(jconv_cli|reference_)'
+wrapper=build/i386/jconv-under-qemu
+printf '#!/bin/sh\nexec qemu-i386-static "%s" "$@"\n' "$PWD/build/i386/tools/jconv/jconv" >"$wrapper"
+chmod +x "$wrapper"
+bash tools/jconv/jconv_test.sh "$wrapper" samples
+python3 tests/i386/compare_jconv.py build/native/tools/jconv/jconv \
+  "qemu-i386-static build/i386/tools/jconv/jconv" --count 3000 --seed 1 --jobs "$jobs"
 
 echo "== fuzz: short bounded runs of each target on a copy of its seeds"
 cmake --preset fuzz

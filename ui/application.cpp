@@ -12,6 +12,12 @@
 
 namespace {
 constexpr char ApplicationClass[] = "QuenhalApplication";
+
+// After one of our dialogs goes, the controls are drawn again this often, for
+// this many times.
+constexpr UINT_PTR LateRedrawTimer = 1;
+constexpr UINT LateRedrawInterval = 250;
+constexpr int LateRedraws = 12;
 } // namespace
 
 Application::Application() : title_(ApplicationTitle(OwnExePath())) {
@@ -67,9 +73,20 @@ int Application::MessageBox(const char* text, const char* caption, UINT flags) {
 }
 
 // Wine repaints a host window that comes back into view from its own copy,
-// without asking a child window of another process to paint itself.
+// without asking a child window of another process to paint itself. It does
+// so when the host gets to it, which for a slow host (seen under emulation)
+// is after the first redraw here: that copy then wipes the bar, so the bar is
+// drawn again for a few seconds.
 void Application::RedrawControls() {
     for (Form* form : forms_) form->RedrawControls();
+    lateRedraws_ = LateRedraws;
+    SetTimer(Handle(), LateRedrawTimer, LateRedrawInterval, nullptr);
+}
+
+void Application::OnTimer(HWND wnd, UINT id) {
+    if (id != LateRedrawTimer) return;
+    for (Form* form : forms_) form->RedrawControls();
+    if (--lateRedraws_ <= 0) KillTimer(wnd, LateRedrawTimer);
 }
 
 void Application::RunEvent(const std::function<void()>& handler) {
@@ -93,6 +110,9 @@ void Application::OnClose(HWND) {
 }
 
 LRESULT Application::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) { HANDLE_MSG(wnd, WM_CLOSE, OnClose); }
+    switch (msg) {
+        HANDLE_MSG(wnd, WM_CLOSE, OnClose);
+        HANDLE_MSG(wnd, WM_TIMER, OnTimer);
+    }
     return DefWindowProcA(wnd, msg, wParam, lParam);
 }

@@ -54,6 +54,7 @@ class Application {
 
   private:
     void OnClose(HWND wnd);
+    void OnTimer(HWND wnd, UINT id);
     void ShowException(const char* message);
 
     std::vector<Form*> forms_;
@@ -61,4 +62,5 @@ class Application {
     std::string title_;
     UniqueWindow handle_;
     bool terminated_ = false;
+    int lateRedraws_ = 0;
 };

@@ -3,12 +3,23 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace harness {
 namespace {
+
+Ms Scaled(Ms timeout) {
+    static const Ms scale = [] {
+        char value[16] = {};
+        GetEnvironmentVariableA("QUENHAL_WAIT_SCALE", value, sizeof value);
+        return static_cast<Ms>(std::max(1L, std::strtol(value, nullptr, 10)));
+    }();
+    return timeout * scale;
+}
 
 // Windows command-line quoting, the rules CommandLineToArgvW and the C
 // runtime undo: backslashes count only before a quote.
@@ -183,7 +194,7 @@ bool Process::Running() const {
 }
 
 std::optional<DWORD> Process::WaitExit(Ms timeout) const {
-    if (!process_ || WaitForSingleObject(process_.get(), timeout) != WAIT_OBJECT_0) {
+    if (!process_ || WaitForSingleObject(process_.get(), Scaled(timeout)) != WAIT_OBJECT_0) {
         return std::nullopt;
     }
     DWORD code = 0;
@@ -220,7 +231,7 @@ bool WaitUntil(const std::function<bool()>& done, Ms timeout) {
     DWORD start = GetTickCount();
     for (;;) {
         if (done()) return true;
-        if (GetTickCount() - start > timeout) return false;
+        if (GetTickCount() - start > Scaled(timeout)) return false;
         // Keep this thread's own windows answering while it waits.
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         MSG msg;
@@ -253,7 +264,7 @@ std::string WindowText(HWND wnd, Ms timeout) {
     char buf[4096] = {};
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf),
-                             SMTO_ABORTIFHUNG, timeout, &copied)) {
+                             SMTO_ABORTIFHUNG, Scaled(timeout), &copied)) {
         return {};
     }
     return buf;
@@ -278,7 +289,7 @@ POINT ToScreen(HWND wnd, POINT client) {
 
 std::optional<LRESULT> Send(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, Ms timeout) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(wnd, msg, wp, lp, SMTO_NORMAL, timeout, &result)) {
+    if (!SendMessageTimeoutA(wnd, msg, wp, lp, SMTO_NORMAL, Scaled(timeout), &result)) {
         return std::nullopt;
     }
     return static_cast<LRESULT>(result);

@@ -22,6 +22,8 @@ namespace harness {
 
 // Timeouts in milliseconds. (<chrono> cannot be used here: its "µs" has no
 // Shift_JIS form, and the tests are compiled with -fexec-charset=CP932.)
+// Every wait below lasts up to its timeout times QUENHAL_WAIT_SCALE, a whole
+// number (1 when unset), for rigs that emulate the processor.
 using Ms = DWORD;
 inline constexpr Ms kTimeout = 10000;
 

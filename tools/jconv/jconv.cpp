@@ -22,6 +22,7 @@ constexpr std::string_view Usage =
     "       jconv convert --to jis|euc|sjis|utf-8 [FILE]\n"
     "       jconv convert --from CODE --to jis|euc|sjis|utf-8 [FILE]\n"
     "       jconv insert [--as sjis|jis|euc|utf-8|utf-16] [--head N] FILE\n"
+    "       jconv --version\n"
     "\n"
     "detect   prints the guessed code: utf-8, utf-16le, utf-16be, utf-32le or\n"
     "         utf-32be (by byte order mark, or strictly valid UTF-8), else\n"
@@ -79,7 +80,7 @@ constexpr Code FromCodes[] = {Code::Jis,  Code::Euc,     Code::Sjis,
                               Code::Utf8, Code::Utf16Le, Code::Utf16Be};
 constexpr Code AsCodes[] = {Code::Sjis, Code::Jis, Code::Euc, Code::Utf8, Code::Utf16};
 
-enum class Action { Help, Detect, Convert, Insert };
+enum class Action { Help, Version, Detect, Convert, Insert };
 
 struct Command {
     Action action = Action::Help;
@@ -129,6 +130,10 @@ Command ParseCommand(const std::vector<std::string_view>& args) {
     Command command;
     for (const std::string_view arg : args) {
         if (arg == "--help" || arg == "-h") return command;
+        if (arg == "--version") {
+            command.action = Action::Version;
+            return command;
+        }
     }
     if (args.empty()) throw UsageError{"no command given"};
     if (args[0] == "detect") {
@@ -373,6 +378,9 @@ int main(int argc, char** argv) {
     }
     if (command.action == Action::Help) {
         return WriteOutput(Usage) ? 0 : 1;
+    }
+    if (command.action == Action::Version) {
+        return WriteOutput("jconv " JCONV_VERSION "\n") ? 0 : 1;
     }
 
     std::string error;

@@ -221,6 +221,10 @@ done
 # --help prints the usage and succeeds.
 run "$tmp/empty" --help
 if [ "$rc" -ne 0 ] || ! head -1 "$tmp/out" | grep -q '^usage: jconv'; then fail "--help: exit $rc"; fi
+run "$tmp/empty" --version
+if [ "$rc" -ne 0 ] || ! grep -qx 'jconv [0-9]*\.[0-9]*\.[0-9]*' "$tmp/out"; then
+  fail "--version: exit $rc, $(head -c 80 "$tmp/out")"
+fi
 
 # Bad usage: a reason and the usage on stderr, exit 2.
 run "$tmp/empty"
