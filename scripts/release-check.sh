@@ -8,7 +8,7 @@
 #     the three insert buttons with exact bytes, the error box, a 200 MB
 #     file arriving whole), their waits stretched for the emulation;
 #   - the demo's tour: refhost starts the add-on from its Tools menu, the
-#     first button inserts a JIS, an EUC-JP and a Shift_JIS sample and the
+#     first button inserts a JIS, an EUC-JP, a Shift_JIS and a UTF-8 sample and the
 #     third the last one again; each text refhost received must be exactly
 #     what `jconv insert` prints for that sample.
 # Slow, so not part of the test command. Prints how long each step took.
@@ -24,7 +24,7 @@ wine_tests=(
     "forms_commands_test FormsCommands.Button1*:FormsCommands.Button2*:FormsCommands.Button3*:FormsCommands.UnreadableFile*:FormsCommands.TheBarIsDrawnAgain*"
     "faults_test Faults.FilesThatCannotBeRead*:Faults.A200MB*"
 )
-samples=(samples/jis/tabi.txt samples/euc/tabi.txt samples/sjis/kissa.txt)
+samples=(samples/jis/tabi.txt samples/euc/tabi.txt samples/sjis/kissa.txt samples/utf8/tabi.utf8)
 
 now() { date +%s; }
 started=$(now)
