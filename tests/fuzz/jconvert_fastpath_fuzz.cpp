@@ -4,6 +4,7 @@
 // the text lies in a buffer of exactly its size, so that ASan sees any read
 // past its end.
 #include "jconvert/filetext.h"
+#include "jconvert/guess.h"
 #include "jconvert/jconvert.h"
 #include "jconvert/reference.h"
 #include "jconvert/unicode.h"
