@@ -185,6 +185,30 @@ inline std::size_t SevenBitPrefix(const char* p, std::size_t len) {
     return done;
 }
 
+// How many bytes of 7-bit UTF-16 units (each a high byte of 0 and a low one
+// below 0x80) stand at the start of p, a block at a time.
+template <bool BigEndian> std::size_t SevenBitUnitPrefix(const char* p, std::size_t len) {
+    // The bits that a 7-bit unit leaves clear, as a lane loads it.
+    const Block others = _mm_set1_epi16(static_cast<short>(BigEndian ? 0x80FF : 0xFF80));
+    std::size_t done = 0;
+    for (; len - done >= BlockSize; done += BlockSize) {
+        const Block clear =
+            _mm_cmpeq_epi8(_mm_and_si128(Load(p + done), others), _mm_setzero_si128());
+        if (Bits(clear) != 0xFFFF) break;
+    }
+    return done;
+}
+
+// How many bytes of 16-bit units other than 0 stand at the start of p, in
+// whole blocks.
+inline std::size_t NonZeroUnitPrefix(const char* p, std::size_t len) {
+    std::size_t done = 0;
+    for (; len - done >= BlockSize; done += BlockSize) {
+        if (Bits(_mm_cmpeq_epi16(Load(p + done), _mm_setzero_si128())) != 0) break;
+    }
+    return done;
+}
+
 // The file step a block at a time: each line break that it rewrites (a CR
 // without LF after it, or an LF without CR before it) becomes CR LF, and the
 // bytes between are copied. Stops where fewer than two blocks are left, as a
@@ -268,6 +292,28 @@ inline std::size_t CopyUntilEsc(const char* src, std::size_t len, char* dst) {
 inline std::size_t SevenBitPrefix(const char* p, std::size_t len) {
     std::size_t done = 0;
     while (len - done >= BlockSize && (LoadWord(p + done) & HighBits) == 0) done += BlockSize;
+    return done;
+}
+template <bool BigEndian> std::size_t SevenBitUnitPrefix(const char* p, std::size_t len) {
+    // The bits that a 7-bit unit leaves clear: all of the high byte, the top
+    // one of the low byte.
+    unsigned char othersBytes[sizeof(Word)];
+    for (std::size_t i = 0; i < sizeof(Word); ++i) {
+        othersBytes[i] = (i % 2 == 0) == BigEndian ? 0xFF : 0x80;
+    }
+    Word others;
+    std::memcpy(&others, othersBytes, sizeof others);
+    std::size_t done = 0;
+    while (len - done >= BlockSize && (LoadWord(p + done) & others) == 0) done += BlockSize;
+    return done;
+}
+inline std::size_t NonZeroUnitPrefix(const char* p, std::size_t len) {
+    constexpr Word LowUnitBits = ~Word{0} / 0xFFFF; // 0x0001 in every unit
+    std::size_t done = 0;
+    for (; len - done >= BlockSize; done += BlockSize) {
+        const Word w = LoadWord(p + done);
+        if (((w - LowUnitBits) & ~w & LowUnitBits * 0x8000) != 0) break;
+    }
     return done;
 }
 inline std::size_t QuietPrefix(const char* p, std::size_t len) {

@@ -1,11 +1,13 @@
 #include "jconvert/insert_text.h"
 
+#include "jconvert/blocks.h"
 #include "jconvert/filetext.h"
 #include "jconvert/guess.h"
 #include "jconvert/jconvert.h"
 #include "jconvert/lead_byte.h"
 #include "jconvert/whole_units.h"
 
+using jconvert_internal::NonZeroUnitPrefix;
 using jconvert_internal::WholeEucUnits;
 using jconvert_internal::WholeJisUnits;
 using jconvert_internal::WholeUnicodeUnits;
@@ -16,7 +18,8 @@ namespace {
 // decoding so that nothing past it is counted as lost).
 std::string_view UpToZero(std::string_view bytes, UnicodeForm form) {
     if (form == UnicodeForm::Utf8) return bytes.substr(0, bytes.find('\0'));
-    for (std::size_t pos = 0; pos + 1 < bytes.size(); pos += 2) {
+    for (std::size_t pos = NonZeroUnitPrefix(bytes.data(), bytes.size()); pos + 1 < bytes.size();
+         pos += 2) {
         if (bytes[pos] == '\0' && bytes[pos + 1] == '\0') return bytes.substr(0, pos);
     }
     return bytes;

@@ -23,6 +23,7 @@ using jconvert_internal::LostTally;
 using jconvert_internal::PutUtf8;
 using jconvert_internal::RunSteps;
 using jconvert_internal::SevenBitPrefix;
+using jconvert_internal::SevenBitUnitPrefix;
 using jconvert_internal::Utf16Step;
 using jconvert_internal::Utf8CharLength;
 using jconvert_internal::Utf8Replacement;
@@ -73,18 +74,6 @@ void PutSjis(ByteWriter& out, const Decoded& read, SjisRange range, LostTally& t
     }
 }
 
-// The code point of the three-byte sequence at p, or 0 where the bytes are
-// no such sequence or an overlong form. Surrogates pass, but have no table
-// entry.
-char32_t ThreeByteSequence(const char* p) {
-    const auto b0 = static_cast<std::uint8_t>(p[0]);
-    const auto b1 = static_cast<std::uint8_t>(p[1]);
-    const auto b2 = static_cast<std::uint8_t>(p[2]);
-    const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
-    const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
-    return marks == 0x8080E0 && cp >= 0x800 ? cp : 0;
-}
-
 // The bulk path from UTF-8: 7-bit runs, then three-byte sequences that the
 // range holds as pairs (kana and kanji), in turn, until neither takes a byte. Writes no more than
 // it takes, and a block of stores beyond.
@@ -99,9 +88,14 @@ std::size_t Utf8ToSjisBulk(const char* src, std::size_t len, char* dst, std::siz
         taken += run;
         written += run;
         for (; len - taken >= 3; taken += 3) {
-            // What is no plain sequence goes to the steps, as malformed.
-            const char32_t cp = ThreeByteSequence(src + taken);
-            if (cp == 0) break;
+            const auto b0 = static_cast<std::uint8_t>(src[taken]);
+            const auto b1 = static_cast<std::uint8_t>(src[taken + 1]);
+            const auto b2 = static_cast<std::uint8_t>(src[taken + 2]);
+            const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
+            const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+            // Overlong forms go to the steps, as malformed; surrogates have
+            // no table entry and go there too.
+            if (marks != 0x8080E0 || cp < 0x800) break;
             const std::uint32_t sjis = Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF];
             // Only pairs, so that where the next one goes does not wait for
             // this look-up; a katakana, none, or one past the range is left
@@ -156,21 +150,49 @@ std::size_t Utf8KeptRun(const char* src, std::size_t len) {
         const std::size_t start = taken;
         taken += SevenBitPrefix(src + taken, len - taken);
         for (; len - taken >= 3; taken += 3) {
-            const char32_t cp = ThreeByteSequence(src + taken);
-            if (cp == 0 || Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF] == 0) break;
+            const auto b0 = static_cast<std::uint8_t>(src[taken]);
+            const auto b1 = static_cast<std::uint8_t>(src[taken + 1]);
+            const auto b2 = static_cast<std::uint8_t>(src[taken + 2]);
+            const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
+            const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+            // As in Utf8ToSjisBulk, whose loop this is without the stores.
+            if (marks != 0x8080E0 || cp < 0x800) break;
+            if (Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF] == 0) break;
         }
         if (taken == start) return taken;
     }
 }
 
-// ToSjis's steps without the output; from UTF-8, the bulk path first, tried
-// again a block on where it took nothing, as RunSteps does.
+// The same from UTF-16: 7-bit units a block at a time, then units that
+// code page 932 holds, one look-up each, in turn.
+template <bool BigEndian> std::size_t Utf16KeptRun(const char* src, std::size_t len) {
+    std::size_t taken = 0;
+    for (;;) {
+        const std::size_t start = taken;
+        taken += SevenBitUnitPrefix<BigEndian>(src + taken, len - taken);
+        for (; len - taken >= 2; taken += 2) {
+            const auto high = static_cast<std::uint8_t>(src[taken + (BigEndian ? 0 : 1)]);
+            const auto low = static_cast<std::uint8_t>(src[taken + (BigEndian ? 1 : 0)]);
+            // Surrogates have no table entry.
+            if ((high | (low & 0x80)) != 0 && Cp932EncodeBlocks[Cp932EncodeBlockOf[high]][low] == 0)
+                break;
+        }
+        if (taken == start) return taken;
+    }
+}
+
+// ToSjis's steps without the output; the bulk path first, tried again a
+// block on where it took nothing, as RunSteps does.
 template <UnicodeForm Form> std::size_t CountLost(std::string_view text) {
     std::size_t lost = 0;
     std::size_t resume = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        if (Form == UnicodeForm::Utf8 && pos >= resume) {
-            const std::size_t taken = Utf8KeptRun(text.data() + pos, text.size() - pos);
+        if (pos >= resume) {
+            const char* at = text.data() + pos;
+            const std::size_t left = text.size() - pos;
+            const std::size_t taken = Form == UnicodeForm::Utf8      ? Utf8KeptRun(at, left)
+                                      : Form == UnicodeForm::Utf16Le ? Utf16KeptRun<false>(at, left)
+                                                                     : Utf16KeptRun<true>(at, left);
             pos += taken;
             if (taken > 0) continue;
             resume = pos + BlockSize;

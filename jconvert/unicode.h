@@ -40,7 +40,7 @@ std::string UnicodeToSjis(std::string_view text, UnicodeForm form, LostCharacter
 
 // How many characters UnicodeToSjis loses on text (all of code page 932 as
 // the target), counted without writing the output: 7-bit runs a block at a
-// time and, from UTF-8, kana and kanji by a table look-up each.
+// time, and kana and kanji by a table look-up each.
 std::size_t UnicodeToSjisLostCount(std::string_view text, UnicodeForm form);
 
 // The legacy encodings to UTF-8, as the WHATWG decoders read them: NEC and

@@ -3,6 +3,7 @@
 // the deciding byte sits just past such an edge, and at the edge of the
 // stretch that one bulk call takes.
 #include "jconvert/filetext.h"
+#include "jconvert/insert_text.h"
 #include "tests/unit/hex.h"
 #include "jconvert/jconvert.h"
 #include "jconvert/reference.h"
@@ -55,10 +56,23 @@ void ExpectSame(const std::string& bytes) {
                 R::UnicodeToSjis(text, UnicodeForm::Utf8, referenceLost, range));
         CompareLost("UnicodeToSjis", bytes, lost, referenceLost);
     }
-    // The count alone, by its own bulk path, against the reference's.
-    R::UnicodeToSjis(text, UnicodeForm::Utf8, referenceLost);
-    EXPECT_EQ(UnicodeToSjisLostCount(text, UnicodeForm::Utf8), referenceLost.count)
-        << "UnicodeToSjisLostCount on " << ToHex(bytes);
+    // The count alone, by its own bulk paths, against the reference's.
+    for (const UnicodeForm form : {UnicodeForm::Utf8, UnicodeForm::Utf16Le, UnicodeForm::Utf16Be}) {
+        R::UnicodeToSjis(text, form, referenceLost);
+        EXPECT_EQ(UnicodeToSjisLostCount(text, form), referenceLost.count)
+            << "UnicodeToSjisLostCount on " << ToHex(bytes);
+    }
+    // The insert's cut at the first U+0000 of UTF-16, found a block at a time.
+    std::size_t zero = 0;
+    while (zero + 1 < text.size() && (text[zero] != 0 || text[zero + 1] != 0)) zero += 2;
+    if (zero + 1 >= text.size()) zero = text.size();
+    R::UnicodeToSjis(text.substr(0, zero), UnicodeForm::Utf16Le, referenceLost);
+    const std::string marked = "\xFF\xFE" + bytes;
+    const std::vector<char> markedBuffer(marked.begin(), marked.end());
+    EXPECT_EQ(LostCount(std::string_view(markedBuffer.data(), markedBuffer.size()),
+                        SourceEncoding::Utf16),
+              referenceLost.count)
+        << "LostCount from UTF-16 on " << ToHex(bytes);
     Compare("SjisToUtf8", bytes, SjisToUtf8(text, lost), R::SjisToUtf8(text, referenceLost));
     CompareLost("SjisToUtf8", bytes, lost, referenceLost);
 }
@@ -71,10 +85,17 @@ std::string Repeat(std::string_view unit, std::size_t bytes) {
 }
 
 // Runs that the bulk paths take whole: 7-bit text, EUC-JP and Shift_JIS
-// pairs, JIS double-byte text, CR LF lines, UTF-8 kana and kanji.
+// pairs, JIS double-byte text, CR LF lines, UTF-8 kana and kanji, UTF-16
+// 7-bit text and kana.
 const std::string_view Fillers[] = {
-    "abcdefgh",    "\xB0\xA1\xA4\xA2", "\x88\x9F\x82\xA0",
-    "\x1B$B0!$\"", "ab\r\n",           "\xE3\x81\x82\xE4\xBA\x9C",
+    "abcdefgh",
+    "\xB0\xA1\xA4\xA2",
+    "\x88\x9F\x82\xA0",
+    "\x1B$B0!$\"",
+    "ab\r\n",
+    "\xE3\x81\x82\xE4\xBA\x9C",
+    std::string_view("a\0b\0", 4),
+    "\x42\x30\x44\x30",
 };
 
 // Units that make a bulk path stop or a step decide: escape sequences,
@@ -107,7 +128,8 @@ const std::string_view Deciders[] = {
     "\x07",
     std::string_view("\0", 1),
     // UTF-8: four-byte and two-byte sequences, a cut-off one, a surrogate,
-    // the user-defined area, an IBM extension, a half-width katakana.
+    // the user-defined area, an IBM extension, a half-width katakana, an
+    // overlong form of a character that code page 932 holds (§).
     "\xF0\x9F\x98\x80",
     "\xC2\xA5",
     "\xE3\x81",
@@ -115,6 +137,14 @@ const std::string_view Deciders[] = {
     "\xEE\x80\x80",
     "\xE2\x85\xB0",
     "\xEF\xBD\xB1",
+    "\xE0\x82\xA7",
+    // UTF-16, read little-endian: U+0000, a surrogate pair, a lone high
+    // surrogate, units that code page 932 does not hold (é just past 7 bits).
+    std::string_view("\0\0", 2),
+    std::string_view("\x3D\xD8\x00\xDE", 4),
+    "\x3D\xD8",
+    std::string_view("\x00\xAC", 2),
+    std::string_view("\xE9\x00", 2),
 };
 
 TEST(FastPaths, AgreeWhenTheDecidingByteSitsNearABlockEdge) {
