@@ -10,6 +10,7 @@
 
 #include "jconvert/filetext.h"
 #include "jconvert/guess.h"
+#include "jconvert/insert_text.h"
 #include "jconvert/jconvert.h"
 #include "jconvert/unicode.h"
 
@@ -44,8 +45,9 @@ struct Corpus {
 // What a row compares ours with, besides the libraries. InsertSteps is what
 // the insert does with a legacy file after the guess: the file step and
 // ConvertCode to Shift_JIS; the ratio is then the share of that time that the
-// row's operation adds.
-enum class Versus { Library, Sse2Scan, Memcpy, InsertSteps, Nothing };
+// row's operation adds. Utf8ToSjis is the conversion whose lost characters
+// the row counts.
+enum class Versus { Library, Sse2Scan, Memcpy, InsertSteps, Utf8ToSjis, Nothing };
 
 struct Row {
     std::string operation;
@@ -165,6 +167,12 @@ class Bench {
         }
         if (row.versus == Versus::Sse2Scan) add(refAt, [&] { sink = sink + FirstHighByte(in); });
         if (row.versus == Versus::Memcpy) add(refAt, [&] { sink = sink + CopyOut(in); });
+        if (row.versus == Versus::Utf8ToSjis) {
+            add(refAt, [&] {
+                LostCharacters lost;
+                sink = sink + UnicodeToSjis(in, UnicodeForm::Utf8, lost).size();
+            });
+        }
         if (row.versus == Versus::InsertSteps) {
             add(refAt, [&] { sink = sink + ConvertCode(TextFromFileBytes(in), CodeSjis).size(); });
         }
@@ -192,8 +200,10 @@ class Bench {
                           100 * *rate(refAt) / ours);
             ratio = share + Rate(rate(refAt)) + ")";
         } else if (refAt >= 0) {
-            ratio =
-                Ratio(ours, *rate(refAt), row.versus == Versus::Sse2Scan ? "SSE2 scan" : "memcpy");
+            const char* what = row.versus == Versus::Sse2Scan ? "SSE2 scan"
+                               : row.versus == Versus::Memcpy ? "memcpy"
+                                                              : "UTF-8 to Shift_JIS";
+            ratio = Ratio(ours, *rate(refAt), what);
             ratio += " (" + Rate(rate(refAt)) + ")";
         }
         std::printf("| %s | %s | %s | %s | %s | %s |\n", row.operation.c_str(),
@@ -400,6 +410,11 @@ int main(int argc, char** argv) {
     };
     rows.push_back({"UTF-8 to Shift_JIS", &utf8, fromUtf8, "UTF-8", "CP932"});
     rows.push_back({"UTF-8 to Shift_JIS", &ascii, fromUtf8, "UTF-8", "CP932"});
+    // What the code selection dialog counts for the whole file, beside the
+    // conversion that loses those characters.
+    auto lostCount = [](std::string_view s) { return LostCount(s, SourceEncoding::Utf8); };
+    rows.push_back({"LostCount, UTF-8", &utf8, lostCount, nullptr, nullptr, Versus::Utf8ToSjis});
+    rows.push_back({"LostCount, UTF-8", &ascii, lostCount, nullptr, nullptr, Versus::Utf8ToSjis});
     rows.push_back({"SjisToUtf8", &sjis, decode(SjisToUtf8), "CP932", "UTF-8"});
     rows.push_back({"SjisToUtf8", &ascii, decode(SjisToUtf8), "CP932", "UTF-8"});
     rows.push_back({"EucToUtf8", &euc, decode(EucToUtf8), "EUC-JP", "UTF-8"});
