@@ -61,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "UnicodeToSjis");
         Require(SameLost(lost, referenceLost), "UnicodeToSjis's lost characters");
     }
+    for (const UnicodeForm form : {UnicodeForm::Utf8, UnicodeForm::Utf16Le, UnicodeForm::Utf16Be}) {
+        R::UnicodeToSjis(text, form, referenceLost);
+        Require(UnicodeToSjisLostCount(text, form) == referenceLost.count,
+                "UnicodeToSjisLostCount");
+    }
     Require(SjisToUtf8(text, lost) == R::SjisToUtf8(text, referenceLost), "SjisToUtf8");
     Require(SameLost(lost, referenceLost), "SjisToUtf8's lost characters");
     return 0;
