@@ -43,8 +43,23 @@ std::size_t NextHighByte(std::string_view bytes, std::size_t pos) {
     return pos;
 }
 
-// With Fast set, runs of 7-bit bytes are passed over a block at a time;
-// without it, this is the byte-by-byte reference.
+// Where a run of well-formed three-byte sequences from pos ends (kana and
+// kanji come in such runs): one test for all three bytes of each. Overlong
+// forms and surrogates end the run, for the byte-by-byte steps to judge.
+std::size_t ThreeByteRunEnd(std::string_view bytes, std::size_t pos) {
+    for (; bytes.size() - pos >= 3; pos += 3) {
+        const std::uint8_t b0 = ByteAt(bytes, pos), b1 = ByteAt(bytes, pos + 1),
+                           b2 = ByteAt(bytes, pos + 2);
+        const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
+        const std::uint32_t top = (b0 & 0x0Fu) << 6 | (b1 & 0x3Fu); // the code point >> 6
+        if (marks != 0x8080E0 || top < 0x20 || (top >= 0x360 && top < 0x380)) break;
+    }
+    return pos;
+}
+
+// With Fast set, runs of 7-bit bytes are passed over a block at a time and
+// runs of three-byte sequences a sequence at a time; without it, this is the
+// byte-by-byte reference.
 template <bool Fast> bool StrictUtf8(std::string_view bytes, bool& multiByte) {
     multiByte = false;
     std::size_t pos = 0;
@@ -57,6 +72,14 @@ template <bool Fast> bool StrictUtf8(std::string_view bytes, bool& multiByte) {
                 ++pos;
             }
             continue;
+        }
+        if constexpr (Fast) {
+            const std::size_t runEnd = ThreeByteRunEnd(bytes, pos);
+            if (runEnd != pos) {
+                multiByte = true;
+                pos = runEnd;
+                continue;
+            }
         }
         const Lead lead = LeadOf(b);
         if (lead.length == 0 || bytes.size() - pos < lead.length) return false;

@@ -186,6 +186,11 @@ TEST(IsStrictUtf8, BlockPathAgreesWithReferenceAtBlockEdges) {
     const std::string_view sequences[] = {
         "\xE3\x81\x82", "\xC2\x80",     "\xF0\x90\x80\x80", "\xE3\x81", "\x80",
         "\xC0\x80",     "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF",     "\x7F",
+        // Runs of three-byte sequences, ended well or by a fault: the
+        // lowest and highest around the surrogates, an overlong form, a
+        // surrogate and a cut sequence.
+        "\xE3\x81\x82\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF",
+        "\xE3\x81\x82\xE0\x9F\xBF", "\xE3\x81\x82\xED\xA0\x80", "\xE3\x81\x82\xEF\xBF",
     };
     for (const std::string_view sequence : sequences) {
         for (std::size_t before = 0; before <= 40; ++before) {
