@@ -18,9 +18,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-# The Wine tests of this check, by program: a gtest filter each.
+# The Wine tests of this check, by program: a gtest filter each. Left out:
+# the test that holds a copy at its mutex with a debugger's breakpoint; under
+# qemu the breakpoint reaches the program as an illegal instruction
+# (0xC000001D) and ends it, whatever the program does.
 wine_tests=(
-    "startup_quenhal_test Startup.*"
+    "startup_quenhal_test Startup.*:-Startup.OfTwoCopiesStartedAtOnceOnlyOneServes"
     "forms_commands_test FormsCommands.Button1*:FormsCommands.Button2*:FormsCommands.Button3*:FormsCommands.UnreadableFile*:FormsCommands.TheBarIsDrawnAgain*"
     "faults_test Faults.FilesThatCannotBeRead*:Faults.A200MB*"
 )
