@@ -11,6 +11,8 @@
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 #   SECONDS  run time per target (default FUZZ_SECONDS, else 300)
+#   FUZZ_MAX_LEN  the longest input libFuzzer makes (default: its own choice,
+#            which grows to 4096 bytes); shorter inputs run faster
 #   TARGET   some of: jconvert_fuzz jconvert_fastpath_fuzz unicode_fuzz preview_fuzz
 #            startup_fuzz ini_fuzz (default all)
 set -euo pipefail
@@ -50,6 +52,7 @@ for target in "${targets[@]}"; do
     status=0
     # New inputs go to the first folder; the seeds are only read.
     build/fuzz/tests/fuzz/"$target" -max_total_time="$seconds" -timeout=10 \
+        ${FUZZ_MAX_LEN:+-max_len="$FUZZ_MAX_LEN"} \
         -print_final_stats=1 -artifact_prefix="$artifacts/" \
         "$corpus" "$(seeds_of "$target")" >"$log" 2>&1 || status=$?
     elapsed=$(($(date +%s) - started))
