@@ -224,10 +224,11 @@ template <bool Fast> std::string SjisToEucWith(std::string_view text) {
         });
 }
 
-template <bool Fast> std::string ConvertCodeWith(std::string_view text, int target) {
+template <bool Fast>
+std::string ConvertDetectedWith(std::string_view text, int detected, int target) {
     // Both kinds of JIS go through the same readers, and JIS is never
     // rewritten into JIS, so a text with ESC $ @ keeps it.
-    switch (Fast ? DetectCode(text) : jconvert_reference::DetectCode(text)) {
+    switch (detected) {
     case CodeJisNew:
     case CodeJisOld:
         if (target == CodeEuc) return JisToEucWith<Fast>(text);
@@ -267,7 +268,10 @@ std::string SjisToEuc(std::string_view text) {
     return SjisToEucWith<true>(text);
 }
 std::string ConvertCode(std::string_view text, int target) {
-    return ConvertCodeWith<true>(text, target);
+    return ConvertDetectedWith<true>(text, DetectCode(text), target);
+}
+std::string ConvertDetected(std::string_view text, int detected, int target) {
+    return ConvertDetectedWith<true>(text, detected, target);
 }
 
 namespace jconvert_reference {
@@ -291,7 +295,7 @@ std::string SjisToEuc(std::string_view text) {
     return SjisToEucWith<false>(text);
 }
 std::string ConvertCode(std::string_view text, int target) {
-    return ConvertCodeWith<false>(text, target);
+    return ConvertDetectedWith<false>(text, jconvert_reference::DetectCode(text), target);
 }
 
 } // namespace jconvert_reference

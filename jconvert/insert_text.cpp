@@ -49,7 +49,8 @@ HostText FromUnicode(std::string fileBytes, std::size_t bomLength, UnicodeForm f
     HostText host;
     const std::string_view afterMark = std::string_view(fileBytes).substr(bomLength);
     std::string_view text = UpToZero(afterMark, form);
-    openEnd = openEnd && text.size() == afterMark.size();
+    host.notText = text.size() != afterMark.size();
+    openEnd = openEnd && !host.notText;
     if (openEnd) text = text.substr(0, WholeUnicodeUnits(text, form));
     std::string sjis = UnicodeToSjis(text, form, host.lost);
     std::string().swap(fileBytes);
@@ -58,21 +59,31 @@ HostText FromUnicode(std::string fileBytes, std::size_t bomLength, UnicodeForm f
 }
 
 HostText FromLegacy(std::string fileBytes, std::optional<SourceEncoding> chosen, bool& openEnd) {
-    openEnd = openEnd && fileBytes.find('\0') == std::string::npos;
+    const bool cut = fileBytes.find('\0') != std::string::npos;
+    openEnd = openEnd && !cut;
     std::string text = FileStep(fileBytes, openEnd);
     std::string().swap(fileBytes);
-    if (!chosen) return {ConvertCode(text, CodeSjis), {}};
+    const int detected = DetectCode(text);
+    HostText host;
+    host.notText = cut || detected == CodeBinary;
+    if (!chosen) {
+        host.text = ConvertDetected(text, detected, CodeSjis);
+        return host;
+    }
     switch (*chosen) {
     case SourceEncoding::Jis:
         if (openEnd) text.resize(WholeJisUnits(text));
-        return {JisToSjis(text), {}};
+        host.text = JisToSjis(text);
+        break;
     case SourceEncoding::EucJp:
         if (openEnd) text.resize(WholeEucUnits(text));
-        return {EucToSjis(text), {}};
+        host.text = EucToSjis(text);
+        break;
     // Shift_JIS passes unchanged: PreviewText leaves off a lead byte cut
     // from its trail as it reads the lines.
-    default: return {std::move(text), {}};
+    default: host.text = std::move(text);
     }
+    return host;
 }
 
 // How a Unicode choice reads a file's bytes.

@@ -27,6 +27,10 @@ class UnsupportedText : public std::runtime_error {
 struct HostText {
     std::string text;
     LostCharacters lost;
+    // The file does not look like text: its text was cut at a zero (a zero
+    // byte, or U+0000 when it is read as UTF-16), or detection calls its
+    // legacy text binary. The add-on asks before such a text goes in.
+    bool notText = false;
 };
 
 // Without a choice, the file's bytes are guessed (GuessFileEncoding): UTF-8

@@ -56,3 +56,6 @@ std::string SjisToEuc(std::string_view text);
 // Detects the text's encoding and converts it to target (CodeJisNew, CodeEuc
 // or CodeSjis); any other case returns the text unchanged.
 std::string ConvertCode(std::string_view text, int target);
+// ConvertCode for a text whose code detection has given already:
+// ConvertCode(text, target) is ConvertDetected(text, DetectCode(text), target).
+std::string ConvertDetected(std::string_view text, int detected, int target);

@@ -99,6 +99,32 @@ TEST(InsertText, LeavesLegacyTextsAsTheyWereInserted) {
     }
 }
 
+TEST(InsertText, SaysWhenTheFileDoesNotLookLikeText) {
+    const struct {
+        const char* file; // hex
+        Choice chosen;
+        bool notText;
+    } cases[] = {
+        {"61 62 0A", {}, false},
+        {"88 9F 82 A0", SourceEncoding::EucJp, false},
+        // Cut at a zero byte, whatever the text is read as.
+        {"61 00 62", {}, true},
+        {"E3 81 82 00 61", {}, true},
+        {"88 9F 00", SourceEncoding::ShiftJis, true},
+        {"61 00 62", SourceEncoding::Utf8, true},
+        // A zero byte within a UTF-16 unit is none; U+0000 is.
+        {"FF FE 41 00 42 00", {}, false},
+        {"41 00 42 00", SourceEncoding::Utf16, false},
+        {"FF FE 41 00 00 00 42 00", {}, true},
+        // Binary to detection: a control byte it tests for, or 0xFF.
+        {"07 61", {}, true},
+        {"FF FF 61", SourceEncoding::EucJp, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InsertText(Hex(c.file), c.chosen).notText, c.notText) << c.file;
+    }
+}
+
 TEST(ProposedEncoding, IsTheGuessOrNone) {
     const struct {
         const char* file; // hex

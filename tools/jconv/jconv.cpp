@@ -401,6 +401,12 @@ int main(int argc, char** argv) {
                 break;
             }
             HostText host = InsertText(std::move(*data), SourceOf(command.as));
+            if (host.notText) {
+                std::fprintf(stderr,
+                             "jconv: warning: %s does not look like text; only what comes before "
+                             "its first zero byte goes in\n",
+                             command.file.c_str());
+            }
             output.bytes = std::move(host.text);
             output.lost = host.lost;
             break;

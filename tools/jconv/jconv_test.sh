@@ -82,7 +82,10 @@ expect_output "insert euc with LF breaks" "$tmp/want"
 bytes "$tmp/in" '\x1b$B\x30\x21\x1b(B\nab\rcd\0ef'
 run "$tmp/in" insert -
 bytes "$tmp/want" '\x88\x9f\r\nab\r\ncd\r\n'
-expect_output "insert jis from stdin" "$tmp/want"
+if [ "$rc" -ne 0 ] || ! cmp -s "$tmp/out" "$tmp/want" ||
+  [ "$(cat "$tmp/err")" != "jconv: warning: - does not look like text; only what comes before its first zero byte goes in" ]; then
+  fail "insert jis from stdin, cut at its zero byte: exit $rc, stderr: $(cat "$tmp/err")"
+fi
 bytes "$tmp/in" '\xb0\xa1\n'
 run "$tmp/in" insert --as euc
 bytes "$tmp/want" '\x88\x9f\r\n'
