@@ -26,12 +26,14 @@ namespace {
 
 // Costs are in quarter bits, as the table's.
 constexpr int Bits = 4;
-// A text in half-width katakana at all, paid once: half the texts measured
-// are, and a text that has some has many.
+// A text in half-width katakana at all, paid once, since a text that has
+// some has many: the value at which the lines of the even man pages meet
+// every target with the most room.
 constexpr int HalfWidthTextCost = 2 * Bits;
 // What Japanese text does not do: a sound mark that joins nothing, a small
 // kana, ｯ, ｰ or ｡｣､･ with no kana before it that they can follow, the same
-// kanji twice running (written with 々). As unlikely as the rarest character.
+// kanji twice running (written with 々). About as unlikely as a kanji never
+// seen.
 constexpr int MisplacedCost = 22 * Bits;
 // JIS X 0212 in EUC-JP, the IBM extensions and the user-defined area in
 // Shift_JIS: outside the table, and rarer than what is in it.

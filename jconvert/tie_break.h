@@ -26,7 +26,7 @@ struct TieBreak {
 // IBM's extensions much). Half-width katakana are costed as the full-width
 // kana they stand for, sound mark joined, plus once the cost of a text written
 // in them; a sound mark that joins nothing, a small kana or ｡､ with no kana
-// before it that they can follow, and the same kanji twice running cost as
-// much as the rarest character. A tie goes to EUC-JP, the commoner source of
-// undecided texts.
+// before it that they can follow, and the same kanji twice running cost
+// about as much as a kanji never seen. A tie goes to EUC-JP, the commoner
+// source of undecided texts.
 TieBreak BreakEucOrSjisTie(std::string_view text);
