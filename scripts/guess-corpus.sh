@@ -3,19 +3,26 @@
 # Debian packages: whole pages and single lines of up to 60 characters, in
 # UTF-8 and in Shift_JIS, EUC-JP, JIS and both with half-width katakana, and
 # prints how many legacy texts it flips to UTF-8 and how many UTF-8 texts it
-# recognises (tools/guess-corpus/guess_corpus.cpp). Relies on scripts/deps.sh
-# having installed the packages; installs nothing itself. Besides building,
-# takes about 35 s the first time, most of it making the corpora, and 12 s
-# after. Exits with 1 when a target is missed.
+# recognises (tools/guess-corpus/guess_corpus.cpp). Then measures the
+# tie-break between EUC-JP and Shift_JIS on the lines that DetectCode leaves
+# euc-or-sjis (tools/guess-corpus/tie_break_corpus.cpp), after checking that
+# its table of costs is what scripts/gen-jis-costs.py makes from the even
+# man pages. Relies on scripts/deps.sh having installed the packages;
+# installs nothing itself. Besides building, takes about 35 s the first time,
+# most of it making the corpora, and 20 s after. Exits with 1 when a target
+# is missed.
 #
-#   GUESS_BUILD     build folder, corpora under it    (default build/guess-corpus)
-#   GUESS_TOOL      a guess_corpus already built      (default: build one, Release)
-#   GUESS_EXAMPLES  examples printed of each kind      (default 8)
-#   GUESS_SAMPLE    folder to write the unit test's sample to (default: none)
+#   GUESS_BUILD       build folder, corpora under it    (default build/guess-corpus)
+#   GUESS_TOOL        a guess_corpus already built, with tie_break_corpus beside it
+#                     (default: build both, Release)
+#   GUESS_EXAMPLES    examples printed of each kind      (default 8)
+#   GUESS_SAMPLE      folder to write the guess's unit test sample to (default: none)
+#   TIE_BREAK_SAMPLE  folder to write the tie-break's unit test sample to (default: none)
 #
 # Sources, each a folder of text.utf8 and kana.utf8 under $GUESS_BUILD/corpus:
 #   man-even, man-odd  manpages-ja, its pages taken alternately, so that one
-#                      half can be held out
+#                      half can be held out (the tie-break's costs are counted
+#                      in man-even)
 #   debref             debian-reference-ja, a page per numbered section
 #   edict              the Japanese of each EDICT entry (headword and reading),
 #                      a page per 200 entries: short words, rare kanji
@@ -34,7 +41,7 @@ done
 tool=${GUESS_TOOL:-}
 if [ -z "$tool" ]; then
     cmake --preset native -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" -j2 --target guess_corpus
+    cmake --build "$build" -j2 --target guess_corpus tie_break_corpus
     tool=$build/tools/guess-corpus/guess_corpus
 fi
 
@@ -83,8 +90,27 @@ if [ ! -f "$corpus/done" ]; then
     touch "$corpus/done"
 fi
 
+sources=(man-even="$corpus/man-even" man-odd="$corpus/man-odd" debref="$corpus/debref"
+    edict="$corpus/edict" devref="$corpus/devref")
+status=0
+
 sample=()
 [ -n "${GUESS_SAMPLE:-}" ] && mkdir -p "$GUESS_SAMPLE" && sample=(--sample "$GUESS_SAMPLE")
-"$tool" --examples "${GUESS_EXAMPLES:-8}" "${sample[@]}" \
-    man-even="$corpus/man-even" man-odd="$corpus/man-odd" debref="$corpus/debref" \
-    edict="$corpus/edict" devref="$corpus/devref"
+"$tool" --examples "${GUESS_EXAMPLES:-8}" "${sample[@]}" "${sources[@]}" || status=1
+
+echo
+echo "== The tie-break between EUC-JP and Shift_JIS"
+echo
+costs=$(mktemp)
+trap 'rm -f "$costs"' EXIT
+python3 scripts/gen-jis-costs.py "$corpus/man-even/text.utf8" "$costs"
+if ! cmp -s "$costs" jconvert/table_jis_cost.cpp; then
+    echo "guess-corpus.sh: jconvert/table_jis_cost.cpp is not what scripts/gen-jis-costs.py" \
+        "makes from $corpus/man-even/text.utf8" >&2
+    status=1
+fi
+sample=()
+[ -n "${TIE_BREAK_SAMPLE:-}" ] && mkdir -p "$TIE_BREAK_SAMPLE" && sample=(--sample "$TIE_BREAK_SAMPLE")
+"$(dirname "$tool")/tie_break_corpus" --examples "${GUESS_EXAMPLES:-8}" --tuned man-even \
+    "${sample[@]}" "${sources[@]}" || status=1
+exit $status
