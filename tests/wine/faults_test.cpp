@@ -138,13 +138,14 @@ TEST(Faults, FilesThatCannotBeReadOrAreOddLeaveTheAddonRunning) {
         std::string path;
         bool opens;           // else the error box
         std::string inserted; // when it opens
+        bool notText = false; // asked first, and answered Yes
     };
     const Case cases[] = {
         {"a typed name of a missing file", empty.Dir() + "\\nothing here.txt", false, ""},
         {"held for writing without sharing", held.Path(), false, ""},
         {"0 bytes", empty.Path(), true, ""},
         {"binary with NUL bytes: the text ends at the first", binary.Path(), true,
-         ConvertCode("\x01\xFF\xFE\x80 x\r\n", CodeSjis)},
+         ConvertCode("\x01\xFF\xFE\x80 x\r\n", CodeSjis), true},
         {"a Japanese name", japanese.Path(), true, kText},
     };
     std::size_t count = 0;
@@ -152,6 +153,11 @@ TEST(Faults, FilesThatCannotBeReadOrAreOddLeaveTheAddonRunning) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(scene.ClickButton(1));
         ASSERT_TRUE(scene.ChooseFile(c.path));
+        if (c.notText) {
+            const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+            ASSERT_TRUE(box);
+            ASSERT_TRUE(harness::PressButton(box->wnd, IDYES));
+        }
         if (c.opens) {
             const auto records = scene.WaitHandOvers(++count);
             ASSERT_EQ(records.size(), count);

@@ -112,6 +112,7 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
     struct Case {
         const char* name;
         std::string file, inserted;
+        bool notText = false; // asked first, and answered Yes
     };
     const Case cases[] = {
         {"JIS", SjisToJis(kText), kText},
@@ -120,7 +121,7 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
         {"LF, none at the end", "a\nb", "a\r\nb\r\n"},
         {"CR", "a\rb\r", "a\r\nb\r\n"},
         {"mixed", "a\r\nb\rc\nd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
-        {"zero byte", "ab\0cd"s, "ab\r\n"},
+        {"zero byte", "ab\0cd"s, "ab\r\n", true},
         {"empty", "", ""},
         {"UTF-8 without a byte order mark", kTextUtf8, kText},
         {"UTF-16LE with a byte order mark", kTextUtf16, kText},
@@ -133,6 +134,11 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
         const TempFile file(c.file);
         ASSERT_TRUE(scene.ClickButton(1));
         ASSERT_TRUE(scene.ChooseFile(file.Path()));
+        if (c.notText) {
+            const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+            ASSERT_TRUE(box);
+            ASSERT_TRUE(harness::PressButton(box->wnd, IDYES));
+        }
         const auto records = scene.WaitHandOvers(++count);
         ASSERT_EQ(records.size(), count);
         EXPECT_EQ(records.back().text, c.inserted);
@@ -391,33 +397,115 @@ TEST(FormsCommands, ALargeFilesCodeDialogOpensAsFastAsASmallOnes) {
     EXPECT_TRUE(scene.HandOvers().empty());
 }
 
-TEST(FormsCommands, CharactersShiftJisCannotHoldGoInOnlyWhenTheUserAgrees) {
+// The questions before a text goes in that is not all there.
+std::string LostQuestion(const std::string& count, const std::string& first) {
+    return "Shift_JISで表せない文字が" + count + "個あります（最初は" + first +
+           "）。\r\n"
+           "〓に置き換えて挿入しますか？\r\n"
+           "[いいえ]を選ぶと何も挿入しません。";
+}
+const std::string kNotTextQuestion =
+    "このファイルはテキストではないようです。\r\n"
+    "挿入できるのは最初のNUL文字より前の部分だけで、文字化けしているかもしれません。\r\n"
+    "挿入しますか？\r\n"
+    "[いいえ]を選ぶと何も挿入しません。";
+
+// A zip file of one stored entry, a.txt holding "hello", as Python's zipfile
+// writes it: its text ends at the first zero, within the first header.
+const std::string kZip = handover::FromHex(
+    "504b03041400000000000000210086a61036050000000500000005000000612e74787468656c6c6f504b0102"
+    "14031400000000000000210086a610360500000005000000050000000000000000000000800100000000612e"
+    "747874504b0506000000000100010033000000280000000000");
+
+TEST(FormsCommands, ATextThatIsNotAllThereGoesInOnlyWhenTheUserSaysYes) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
-    // An emoji and a Hangul syllable: Shift_JIS has neither.
-    const TempFile file(Bytes(u8"a\n😀b\n한c"));
-    const std::string question =
-        "Shift_JISで表せない文字が2個あります（最初は2行目のU+1F600）。\r\n"
-        "〓に置き換えて挿入しますか？\r\n"
-        "[いいえ]を選ぶと何も挿入しません。";
-
-    for (const int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> questions; // in the order they are asked
+        std::string inserted;               // after Yes to each
+    };
+    const Case cases[] = {
+        // An emoji and a Hangul syllable: Shift_JIS has neither.
+        {"characters Shift_JIS cannot hold",
+         Bytes(u8"a\n😀b\n한c"),
+         {LostQuestion("2", "2行目のU+1F600")},
+         "a\r\n\x81\xAC"
+         "b\r\n\x81\xAC"
+         "c\r\n"},
+        {"a zip file", kZip, {kNotTextQuestion}, "PK\x03\x04\x14\r\n"},
+        {"cut at a zero, and an emoji before it",
+         "\xEF\xBB\xBF" + Bytes(u8"a😀") + "\0b"s,
+         {kNotTextQuestion, LostQuestion("1", "1行目のU+1F600")},
+         "a\x81\xAC\r\n"},
+    };
+    enum class Answer { Enter, No, Yes };
+    std::size_t count = 0;
+    // Yes to the first `yeses` questions, then `last` to the next one if any.
+    const auto run = [&](const Case& c, const TempFile& file, std::size_t yeses, Answer last) {
         ASSERT_TRUE(scene.ClickButton(1));
         ASSERT_TRUE(scene.ChooseFile(file.Path()));
-        const auto box = harness::WaitMessageBox(scene.Addon().Pid());
-        ASSERT_TRUE(box);
-        EXPECT_EQ(box->caption, kTitle);
-        EXPECT_EQ(box->text, question);
-        ASSERT_TRUE(harness::PressButton(box->wnd, answer));
-        ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+        for (std::size_t n = 0; n < c.questions.size() && n <= yeses; ++n) {
+            SCOPED_TRACE("question " + std::to_string(n + 1));
+            const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->caption, kTitle);
+            EXPECT_EQ(box->text, c.questions[n]);
+            const Answer answer = n < yeses ? Answer::Yes : last;
+            if (answer == Answer::Enter) {
+                // Real keys: the box has the focus on its default button.
+                ASSERT_TRUE(harness::PressKeys({VK_RETURN}));
+            } else {
+                ASSERT_TRUE(harness::PressButton(box->wnd, answer == Answer::Yes ? IDYES : IDNO));
+            }
+            ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+        }
+        if (yeses < c.questions.size()) {
+            Sleep(500); // a hand-over would show by now
+            EXPECT_EQ(scene.HandOvers().size(), count) << "inserted without a Yes";
+            count = scene.HandOvers().size();
+            return;
+        }
+        const auto records = scene.WaitHandOvers(++count);
+        ASSERT_EQ(records.size(), count);
+        EXPECT_EQ(records.back().text, c.inserted);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFile file(c.file);
+        for (std::size_t yeses = 0; yeses < c.questions.size(); ++yeses) {
+            SCOPED_TRACE("Yes " + std::to_string(yeses) + " times, then Enter or No");
+            run(c, file, yeses, Answer::Enter);
+            run(c, file, yeses, Answer::No);
+        }
+        run(c, file, c.questions.size(), Answer::Yes);
     }
-    const auto records = scene.WaitHandOvers(1);
-    Sleep(500); // a hand-over after No would show by now
-    ASSERT_EQ(scene.HandOvers().size(), 1u) << "No inserted something";
-    EXPECT_EQ(records[0].text, "a\r\n\x81\xAC"
-                               "b\r\n\x81\xAC"
-                               "c\r\n");
+
+    // The other two buttons ask too.
+    const TempFile zip(kZip);
+    ASSERT_TRUE(scene.ClickButton(2));
+    const auto notice = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(harness::PressButton(notice->wnd, IDOK));
+    ASSERT_TRUE(harness::WaitWindowGone(notice->wnd));
+    ASSERT_TRUE(scene.ChooseFile(zip.Path()));
+    auto box = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kNotTextQuestion);
+    ASSERT_TRUE(harness::PressButton(box->wnd, IDNO));
+    ASSERT_TRUE(scene.CancelFileDialog());
+
+    const CodeDialogWindow form = OpenCodeDialog(scene, zip.Path());
+    ASSERT_TRUE(form.wnd);
+    ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
+    box = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kNotTextQuestion);
+    ASSERT_TRUE(harness::PressButton(box->wnd, IDNO));
+    ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+    Sleep(500);
+    EXPECT_EQ(scene.HandOvers().size(), count);
 }
 
 TEST(FormsCommands, AUtf32FileIsRefusedWithTheErrorBox) {
