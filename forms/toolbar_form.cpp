@@ -97,6 +97,7 @@ ToolbarForm::ToolbarForm(Application& application, HWND host)
     insertSeriesButton_.OnClick = [this] { InsertFilesUntilCancel(); };
     insertChosenButton_.OnClick = [this] { InsertFileInChosenEncoding(); };
     closeButton_.OnClick = [this] { CloseAddon(); };
+    closeButton_.TakenWhileBusy = true;
     for (ToolButton* button :
          {&gap_, &insertButton_, &insertSeriesButton_, &insertChosenButton_, &closeButton_}) {
         bar_.AddButton(*button);
@@ -191,6 +192,8 @@ void ToolbarForm::InsertFileInChosenEncoding() {
     Insert(InsertText(std::move(bytes), answer.choice.value_or(SourceEncoding::EucJp)));
 }
 
+// Also while a command waits in a dialog: the dialog ends as cancelled, and
+// the command, finding every later dialog answered no, inserts nothing.
 void ToolbarForm::CloseAddon() {
     Close();
 }

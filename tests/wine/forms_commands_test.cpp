@@ -625,8 +625,9 @@ TEST(FormsCommands, AClickWhileACommandWaitsInItsDialogIsDropped) {
     // Out of the way of the bar, which it covers where it first shows.
     ASSERT_TRUE(
         SetWindowPos(dialog, nullptr, 600, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    // The insert buttons; the close button is taken, see the faults' tests.
     ASSERT_TRUE(scene.ClickButton(2));
-    ASSERT_TRUE(scene.ClickButton(4));
+    ASSERT_TRUE(scene.ClickButton(3));
     EXPECT_FALSE(harness::WaitMessageBox(scene.Addon().Pid(), 1000)) << "a second command ran";
     EXPECT_TRUE(scene.Addon().Running());
     ASSERT_TRUE(scene.CancelFileDialog());
