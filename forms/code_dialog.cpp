@@ -4,8 +4,8 @@
 
 namespace {
 
-// No default and no cancel button: Enter on a choice presses nothing and
-// Escape does not close; the close box acts as OK.
+// No default button: Enter on a choice presses nothing. Only OK inserts;
+// キャンセル, Escape, the close box and Alt+F4 back out.
 constexpr FormDesign Design = {
     .className = "QuenhalCodeDialog",
     .border = FormBorder::Dialog,
@@ -28,6 +28,7 @@ constexpr Bounds EucBounds{.left = 40, .top = 88, .width = 49, .height = 17};
 constexpr Bounds Utf8Bounds{.left = 40, .top = 112, .width = 57, .height = 17};
 constexpr Bounds Utf16Bounds{.left = 40, .top = 136, .width = 65, .height = 17};
 constexpr Bounds OkBounds{.left = 184, .top = 80, .width = 75, .height = 25};
+constexpr Bounds CancelBounds{.left = 267, .top = 80, .width = 75, .height = 25};
 // Below the choices: the preview, about 18 of its lines in view, and the
 // line on what the choice loses.
 constexpr Bounds PreviewBounds{.left = 8, .top = 168, .width = 448, .height = 240};
@@ -57,10 +58,12 @@ CodeDialog::CodeDialog(Application& application)
       sjisChoice_(*this, SjisBounds, "Shift_JIS", true), jisChoice_(*this, JisBounds, "JIS", false),
       eucChoice_(*this, EucBounds, "EUC", false), utf8Choice_(*this, Utf8Bounds, "UTF-8", false),
       utf16Choice_(*this, Utf16Bounds, "UTF-16", false), okButton_(*this, OkBounds, "OK"),
+      cancelButton_(*this, CancelBounds, "キャンセル"),
       guessLabel_(*this, GuessBounds, GuessText(SourceEncoding::ShiftJis)),
       preview_(*this, PreviewBounds), lostLabel_(*this, LostBounds, "") {
     sjisChoice_.SetChecked(true);
-    okButton_.OnClick = [this] { Close(); };
+    okButton_.OnClick = [this] { Accept(); };
+    cancelButton_.OnClick = [this] { Close(); };
     for (const SourceEncoding encoding : Choices) {
         ChoiceFor(encoding).OnClick = [this] { ShowPreview(); };
     }

@@ -20,11 +20,12 @@ class CodeDialog : public Form {
     explicit CodeDialog(Application& application);
 
     struct Answer {
-        // False when the program ended while the dialog was up: the user
-        // confirmed nothing.
+        // True only for OK. False when the user backed out (キャンセル,
+        // Escape, the close box) or the program ended while the dialog was
+        // up: the user confirmed nothing.
         bool confirmed = false;
-        // The choice checked when the user closed it (OK or the close box
-        // alike); none when no choice is checked.
+        // The choice checked when the user pressed OK; none when no choice
+        // is checked.
         std::optional<SourceEncoding> choice;
     };
     // Names the guess and checks its choice (with no guess: neither), then
@@ -44,6 +45,7 @@ class CodeDialog : public Form {
     RadioButton utf8Choice_;
     RadioButton utf16Choice_; // little-endian unless the file's mark says otherwise
     Button okButton_;
+    Button cancelButton_;
     Label guessLabel_;
     TextBox preview_;
     Label lostLabel_; // how many characters the whole file loses for the choice

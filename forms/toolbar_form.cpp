@@ -44,6 +44,33 @@ constexpr BarLook RaisedBar{.top = 0, .borderWidth = 0};
 // add-ons of this host do; nothing else is filtered.
 constexpr UINT DroppedMessage = 0x0900;
 
+// A file cut at a zero (or that detection calls binary) is most likely no
+// text at all, picked by mistake with "all files".
+constexpr char NotTextQuestion[] =
+    "このファイルはテキストではないようです。\r\n"
+    "挿入できるのは最初のNUL文字より前の部分だけで、文字化けしているかもしれません。\r\n"
+    "挿入しますか？\r\n"
+    "[いいえ]を選ぶと何も挿入しません。";
+
+std::string LostQuestion(const LostCharacters& lost) {
+    // The first lost character by its code point: the system's font may
+    // have no glyph for it, and a malformed sequence has none at all.
+    char first[64];
+    if (lost.firstMalformed) {
+        std::snprintf(first, sizeof first, "%zu行目の不正なバイト列", lost.firstLine);
+    } else {
+        std::snprintf(first, sizeof first, "%zu行目のU+%04X", lost.firstLine,
+                      static_cast<unsigned>(lost.firstCodePoint));
+    }
+    char question[512];
+    std::snprintf(question, sizeof question,
+                  "Shift_JISで表せない文字が%zu個あります（最初は%s）。\r\n"
+                  "〓に置き換えて挿入しますか？\r\n"
+                  "[いいえ]を選ぶと何も挿入しません。",
+                  lost.count, first);
+    return question;
+}
+
 constexpr char ContinuousNotice[] =
     "[連続挿入モード]\r\n"
     "１つのファイルを選択するごとに次のファイルを選択するダイアログが表示されます。\r\n"
@@ -70,6 +97,7 @@ ToolbarForm::ToolbarForm(Application& application, HWND host)
     insertSeriesButton_.OnClick = [this] { InsertFilesUntilCancel(); };
     insertChosenButton_.OnClick = [this] { InsertFileInChosenEncoding(); };
     closeButton_.OnClick = [this] { CloseAddon(); };
+    closeButton_.TakenWhileBusy = true;
     for (ToolButton* button :
          {&gap_, &insertButton_, &insertSeriesButton_, &insertChosenButton_, &closeButton_}) {
         bar_.AddButton(*button);
@@ -133,27 +161,14 @@ HostText ToolbarForm::TextFor(const std::string& file, std::optional<SourceEncod
     }
 }
 
+bool ToolbarForm::Agrees(const char* question) {
+    return App().MessageBox(question, App().Title().c_str(),
+                            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 void ToolbarForm::Insert(const HostText& text) {
-    if (text.lost.count > 0) {
-        // The box shows the first lost character by its code point: the
-        // system's font may have no glyph for it, and a malformed sequence
-        // has none at all.
-        char first[64];
-        if (text.lost.firstMalformed) {
-            std::snprintf(first, sizeof first, "%zu行目の不正なバイト列", text.lost.firstLine);
-        } else {
-            std::snprintf(first, sizeof first, "%zu行目のU+%04X", text.lost.firstLine,
-                          static_cast<unsigned>(text.lost.firstCodePoint));
-        }
-        char question[512];
-        std::snprintf(question, sizeof question,
-                      "Shift_JISで表せない文字が%zu個あります（最初は%s）。\r\n"
-                      "〓に置き換えて挿入しますか？\r\n"
-                      "[いいえ]を選ぶと何も挿入しません。",
-                      text.lost.count, first);
-        if (App().MessageBox(question, App().Title().c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
-            return;
-    }
+    if (text.notText && !Agrees(NotTextQuestion)) return;
+    if (text.lost.count > 0 && !Agrees(LostQuestion(text.lost).c_str())) return;
     InsertMorvaneText(host_, text.text);
 }
 
@@ -177,6 +192,8 @@ void ToolbarForm::InsertFileInChosenEncoding() {
     Insert(InsertText(std::move(bytes), answer.choice.value_or(SourceEncoding::EucJp)));
 }
 
+// Also while a command waits in a dialog: the dialog ends as cancelled, and
+// the command, finding every later dialog answered no, inserts nothing.
 void ToolbarForm::CloseAddon() {
     Close();
 }

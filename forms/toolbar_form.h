@@ -42,9 +42,11 @@ class ToolbarForm : public Form {
     // The text that goes in for a file, as the pipeline makes it; a file in
     // an encoding it does not read throws, for the error box.
     HostText TextFor(const std::string& file, std::optional<SourceEncoding> chosen = std::nullopt);
-    // Hands the text to the host; when characters were lost on the way,
-    // only if the user agrees.
+    // Hands the text to the host; when the file does not look like text,
+    // or characters were lost on the way, only if the user agrees to each.
     void Insert(const HostText& text);
+    // Asks a question whose safe answer, No, is its default; true for Yes.
+    bool Agrees(const char* question);
 
     HWND host_;
     int browserMenu_ = 0; // the host's [Browser] Menu setting

@@ -18,6 +18,15 @@ constexpr char ApplicationClass[] = "QuenhalApplication";
 constexpr UINT_PTR LateRedrawTimer = 1;
 constexpr UINT LateRedrawInterval = 250;
 constexpr int LateRedraws = 12;
+
+// A dialog of the system's dialog class, ended with 0: no file chosen, no
+// button pressed.
+BOOL CALLBACK EndSystemDialog(HWND wnd, LPARAM) {
+    char className[16] = "";
+    GetClassNameA(wnd, className, sizeof className);
+    if (lstrcmpA(className, "#32770") == 0) EndDialog(wnd, 0);
+    return TRUE;
+}
 } // namespace
 
 Application::Application() : title_(ApplicationTitle(OwnExePath())) {
@@ -48,6 +57,10 @@ void Application::Run(Form& mainForm) {
 
 void Application::Terminate() {
     terminated_ = true;
+    // The system's dialogs (the open dialog, the message boxes) are ended
+    // here, in case one's loop does not end at the quit message below; our
+    // own forms' loops see terminated_.
+    EnumThreadWindows(GetCurrentThreadId(), EndSystemDialog, 0);
     // Wakes whichever loop is waiting, a system dialog's included.
     PostQuitMessage(0);
 }
@@ -67,9 +80,10 @@ void Application::HandleMessage() {
 }
 
 int Application::MessageBox(const char* text, const char* caption, UINT flags) {
+    if (terminated_) return IDCANCEL;
     const int result = ::MessageBoxA(Handle(), text, caption, flags);
     RedrawControls();
-    return result;
+    return terminated_ ? IDCANCEL : result;
 }
 
 // Wine repaints a host window that comes back into view from its own copy,

@@ -26,6 +26,8 @@ class Application {
     // main form is not shown by this.
     void Run(Form& mainForm);
     Form* MainForm() const { return mainForm_; }
+    // Ends the program: every dialog of ours that is up ends, as if
+    // cancelled, and from now on none opens.
     void Terminate();
     bool Terminated() const { return terminated_; }
 
@@ -35,6 +37,8 @@ class Application {
     // argument drops the message: it is neither translated nor dispatched.
     std::function<void(MSG&, bool&)> OnMessage;
 
+    // IDCANCEL, whatever the buttons, for a box that the program's end
+    // closed or kept from showing.
     int MessageBox(const char* text, const char* caption, UINT flags);
     // Redraws the controls of every form; called when a dialog of ours has
     // gone, since it may have covered the bar docked in the host's window.

@@ -10,7 +10,8 @@
 namespace {
 
 // Controls are numbered from here, so that none is IDOK or IDCANCEL: Enter
-// and Escape, which the dialog keys turn into those two, press nothing.
+// and Escape, which the dialog keys turn into those two, press no control.
+// Enter presses nothing at all; Escape closes the form (OnCommand).
 constexpr int FirstControlId = 100;
 
 DWORD FormStyle(FormBorder border) {
@@ -73,11 +74,13 @@ void Form::Hide() {
 }
 
 bool Form::ShowModal() {
+    if (application_.Terminated()) return false;
     const HWND previous = GetForegroundWindow();
     Form* const outer = application_.ModalForm;
     application_.ModalForm = this;
     modal_ = true;
     closed_ = false;
+    accepted_ = false;
     Show();
     SetForegroundWindow(Handle());
     if (const HWND focus = FirstFocus(Handle())) SetFocus(focus);
@@ -88,7 +91,13 @@ bool Form::ShowModal() {
     application_.RedrawControls();
     // Give the activation back, usually to the host whose toolbar was clicked.
     if (IsWindow(previous)) SetForegroundWindow(previous);
-    return closed_ && !application_.Terminated();
+    return accepted_ && !application_.Terminated();
+}
+
+void Form::Accept() {
+    if (!modal_) return;
+    accepted_ = true;
+    closed_ = true;
 }
 
 void Form::Close() {
@@ -140,7 +149,10 @@ void Form::OnClose(HWND) {
 }
 
 void Form::OnCommand(HWND, int id, HWND control, UINT code) {
-    if (Control* target = FindControl(control)) target->Command(id, code);
+    if (Control* target = FindControl(control))
+        target->Command(id, code);
+    else if (id == IDCANCEL)
+        Close(); // Escape, from a control that does not take it itself
 }
 
 LRESULT Form::OnNotify(HWND, int, NMHDR* header) {

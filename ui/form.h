@@ -38,11 +38,15 @@ class Form {
 
     void Show();
     void Hide();
-    // Shows the form and runs messages until it closes (true) or the
-    // program is ending (false).
+    // Shows the form and runs messages until it closes. True only when it
+    // was closed with Accept; false when it was closed any other way (the
+    // close box, Alt+F4, Escape, Close) or the program is ending, and at
+    // once, showing nothing, when the program is ending already.
     bool ShowModal();
-    // Ends a modal display; else closing the main form ends the program,
-    // and any other form is hidden.
+    // Ends a modal display with the user's consent, as an OK button does.
+    void Accept();
+    // Ends a modal display as backed out of; else closing the main form ends
+    // the program, and any other form is hidden.
     void Close();
 
     // Controls tell their form who they are, so that the form hands each
@@ -69,4 +73,5 @@ class Form {
 
     bool modal_ = false;
     bool closed_ = false;
+    bool accepted_ = false;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 bool OpenDialog::Execute() {
+    if (owner_.App().Terminated()) return false;
     const std::string filter = DialogFilter(Filter);
     std::vector<char> file(32768, '\0');
     FileName.copy(file.data(), file.size() - 1);

@@ -14,7 +14,8 @@ class OpenDialog {
     std::string InitialDir;
     std::string FileName;
 
-    // False when the user cancels, or when the program ends meanwhile.
+    // False when the user cancels, or when the program ends meanwhile or
+    // is ending already (then nothing shows).
     bool Execute();
 
   private:

@@ -105,14 +105,14 @@ void Toolbar::SetBorderWidth(int width) {
 }
 
 void Toolbar::Command(int id, UINT) {
-    // A click while an earlier click's command still runs (it waits in one
-    // of its dialogs) is dropped: commands do not nest.
-    if (clicking_ || id < 1 || id > static_cast<int>(buttons_.size())) return;
+    if (id < 1 || id > static_cast<int>(buttons_.size())) return;
     const ToolButton& button = *buttons_[static_cast<std::size_t>(id - 1)];
-    if (!button.OnClick) return;
+    // Commands do not nest, but for the ones made to end the others.
+    if (!button.OnClick || (clicking_ && !button.TakenWhileBusy)) return;
+    const bool outer = clicking_;
     clicking_ = true;
     form_->App().RunEvent(button.OnClick);
-    clicking_ = false;
+    clicking_ = outer;
 }
 
 bool Toolbar::Notify(NMHDR& header, LRESULT& result) {

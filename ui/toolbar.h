@@ -15,6 +15,9 @@ struct ToolButton {
     ToolButtonKind Kind = ToolButtonKind::Button;
     int ImageIndex = -1;
     int Width = 8; // of a separator
+    // Clicked even while another button's command runs (it waits in one of
+    // its dialogs), as a close button must be; other clicks are dropped then.
+    bool TakenWhileBusy = false;
     std::function<void()> OnClick;
 };
 

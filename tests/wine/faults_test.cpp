@@ -1,5 +1,6 @@
-// quenhal.exe under faults, as a person would meet them: the host going away
-// while the add-on waits in each of its dialogs, files that cannot be read
+// quenhal.exe under faults, as a person would meet them: the host going away,
+// or the bar's close button pressed, while the add-on waits in each of its
+// dialogs, files that cannot be read
 // or are unusual, and named objects that another program made first. Every
 // case ends within a bounded wait; what refhost received is checked to the
 // byte, or that it received nothing.
@@ -34,34 +35,62 @@ std::string OpenError(const std::string& path) {
 constexpr harness::Ms kEnds = 4000;
 
 // Where the add-on waits for the user when the fault comes.
-enum class Waiting { Nothing, FileDialog, CodeDialog, Notice, ErrorBox };
+enum class Waiting {
+    Nothing,
+    FileDialog,
+    SeriesFileDialog,
+    CodeDialog,
+    Question,
+    Notice,
+    ErrorBox
+};
 
 const char* Name(Waiting waiting) {
     switch (waiting) {
     case Waiting::Nothing: return "idle";
     case Waiting::FileDialog: return "open dialog up";
+    case Waiting::SeriesFileDialog: return "continuous mode's open dialog up";
     case Waiting::CodeDialog: return "code selection dialog up";
+    case Waiting::Question: return "question before the geta mark up";
     case Waiting::Notice: return "continuous-mode notice up";
     case Waiting::ErrorBox: return "error box up";
     }
     return "";
 }
 
+// The files the add-on opens on the way into a wait.
+struct Files {
+    TempFile sjis{kText};
+    TempFile lost{"\xEF\xBB\xBF\xF0\x9F\x98\x80\r\n"}; // UTF-8: an emoji
+};
+
 // Brings the add-on into that wait; the window it waits in, or nullptr.
-HWND Enter(const Scene& scene, Waiting waiting, const TempFile& file) {
+HWND Enter(const Scene& scene, Waiting waiting, const Files& files) {
     const DWORD pid = scene.Addon().Pid();
     switch (waiting) {
     case Waiting::Nothing: return nullptr;
     case Waiting::FileDialog: return scene.ClickButton(1) ? scene.WaitFileDialog() : nullptr;
+    case Waiting::SeriesFileDialog: {
+        if (!scene.ClickButton(2)) return nullptr;
+        const auto notice = harness::WaitMessageBox(pid);
+        if (!notice || !harness::PressButton(notice->wnd, IDOK)) return nullptr;
+        // One file in, the dialog for the next.
+        if (!scene.ChooseFile(files.sjis.Path()) || scene.WaitHandOvers(2).size() != 2)
+            return nullptr;
+        return scene.WaitFileDialog();
+    }
     case Waiting::CodeDialog:
-        if (!scene.ClickButton(3) || !scene.ChooseFile(file.Path())) return nullptr;
+        if (!scene.ClickButton(3) || !scene.ChooseFile(files.sjis.Path())) return nullptr;
         return harness::WaitTopWindow(
             {.pid = pid, .className = "QuenhalCodeDialog", .visible = true});
+    case Waiting::Question:
+        if (!scene.ClickButton(1) || !scene.ChooseFile(files.lost.Path())) return nullptr;
+        break;
     case Waiting::Notice:
         if (!scene.ClickButton(2)) return nullptr;
         break;
     case Waiting::ErrorBox:
-        if (!scene.ClickButton(1) || !scene.ChooseFile(file.Dir() + "\\missing.txt"))
+        if (!scene.ClickButton(1) || !scene.ChooseFile(files.sjis.Dir() + "\\missing.txt"))
             return nullptr;
         break;
     }
@@ -69,24 +98,27 @@ HWND Enter(const Scene& scene, Waiting waiting, const TempFile& file) {
     return box ? box->wnd : nullptr;
 }
 
-struct HostFault {
+struct Fault {
     const char* name;
     bool hostStays; // the host's main window lives on
     void (*apply)(const Scene&);
 };
 
-const HostFault kHostFaults[] = {
-    {"host closes", false, [](const Scene& s) { harness::Post(s.HostWnd(), WM_CLOSE); }},
-    {"host destroys its toolbar", true, [](const Scene& s) { s.Control(RefhostDestroyToolbar); }},
-};
+const Fault kHostCloses{"host closes", false,
+                        [](const Scene& s) { harness::Post(s.HostWnd(), WM_CLOSE); }};
+const Fault kHostDestroysItsToolbar{"host destroys its toolbar", true,
+                                    [](const Scene& s) { s.Control(RefhostDestroyToolbar); }};
+const Fault kCloseButton{"the bar's close button", true, [](const Scene& s) { s.ClickButton(4); }};
 
-} // namespace
-
-TEST(Faults, TheHostGoingAwayEndsTheAddonWhateverItWaitsIn) {
-    const TempFile before("before\n"), sjis(kText);
-    for (const HostFault& fault : kHostFaults) {
-        for (const Waiting waiting : {Waiting::Nothing, Waiting::FileDialog, Waiting::CodeDialog,
-                                      Waiting::Notice, Waiting::ErrorBox}) {
+// The add-on ends within the bound, whatever it waits in, and nothing goes
+// in after the fault.
+void EndsWhateverItWaitsIn(std::initializer_list<Fault> faults) {
+    const TempFile before("before\n");
+    const Files files;
+    for (const Fault& fault : faults) {
+        for (const Waiting waiting :
+             {Waiting::Nothing, Waiting::FileDialog, Waiting::SeriesFileDialog, Waiting::CodeDialog,
+              Waiting::Question, Waiting::Notice, Waiting::ErrorBox}) {
             SCOPED_TRACE(std::string(fault.name) + ", " + Name(waiting));
             Scene scene({}, AddonExe::Quenhal);
             ASSERT_TRUE(scene.Bar());
@@ -95,9 +127,13 @@ TEST(Faults, TheHostGoingAwayEndsTheAddonWhateverItWaitsIn) {
             ASSERT_TRUE(scene.ChooseFile(before.Path()));
             ASSERT_EQ(scene.WaitHandOvers(1).size(), 1u);
 
-            const HWND shown = Enter(scene, waiting, sjis);
+            const HWND shown = Enter(scene, waiting, files);
+            const std::size_t handedOver = waiting == Waiting::SeriesFileDialog ? 2 : 1;
             if (waiting != Waiting::Nothing) {
                 ASSERT_TRUE(shown);
+                // Out of the way of the bar, which it may cover where it shows.
+                ASSERT_TRUE(SetWindowPos(shown, nullptr, 700, 500, 0, 0,
+                                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
             }
             fault.apply(scene);
             EXPECT_EQ(scene.Addon().WaitExit(kEnds), 0u) << "the add-on did not end";
@@ -105,11 +141,11 @@ TEST(Faults, TheHostGoingAwayEndsTheAddonWhateverItWaitsIn) {
                 EXPECT_FALSE(IsWindow(shown)) << "its dialog is still up";
             }
 
-            // Nothing the user did not confirm goes in: the code selection
-            // dialog closed by the watch, like the open dialog, chooses
-            // nothing, even for a host that still lives.
+            // Nothing the user did not confirm goes in: a dialog or a
+            // question ended by the fault chooses nothing, even for a host
+            // that still lives.
             const auto records = scene.HandOvers();
-            ASSERT_EQ(records.size(), 1u);
+            ASSERT_EQ(records.size(), handedOver);
             EXPECT_EQ(records[0].text, "before\r\n");
             if (fault.hostStays) {
                 EXPECT_TRUE(scene.Host().Running());
@@ -119,6 +155,16 @@ TEST(Faults, TheHostGoingAwayEndsTheAddonWhateverItWaitsIn) {
             }
         }
     }
+}
+
+} // namespace
+
+TEST(Faults, TheHostGoingAwayEndsTheAddonWhateverItWaitsIn) {
+    EndsWhateverItWaitsIn({kHostCloses, kHostDestroysItsToolbar});
+}
+
+TEST(Faults, TheCloseButtonEndsTheAddonWhateverItWaitsIn) {
+    EndsWhateverItWaitsIn({kCloseButton});
 }
 
 TEST(Faults, FilesThatCannotBeReadOrAreOddLeaveTheAddonRunning) {
@@ -138,13 +184,14 @@ TEST(Faults, FilesThatCannotBeReadOrAreOddLeaveTheAddonRunning) {
         std::string path;
         bool opens;           // else the error box
         std::string inserted; // when it opens
+        bool notText = false; // asked first, and answered Yes
     };
     const Case cases[] = {
         {"a typed name of a missing file", empty.Dir() + "\\nothing here.txt", false, ""},
         {"held for writing without sharing", held.Path(), false, ""},
         {"0 bytes", empty.Path(), true, ""},
         {"binary with NUL bytes: the text ends at the first", binary.Path(), true,
-         ConvertCode("\x01\xFF\xFE\x80 x\r\n", CodeSjis)},
+         ConvertCode("\x01\xFF\xFE\x80 x\r\n", CodeSjis), true},
         {"a Japanese name", japanese.Path(), true, kText},
     };
     std::size_t count = 0;
@@ -152,6 +199,11 @@ TEST(Faults, FilesThatCannotBeReadOrAreOddLeaveTheAddonRunning) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(scene.ClickButton(1));
         ASSERT_TRUE(scene.ChooseFile(c.path));
+        if (c.notText) {
+            const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+            ASSERT_TRUE(box);
+            ASSERT_TRUE(harness::PressButton(box->wnd, IDYES));
+        }
         if (c.opens) {
             const auto records = scene.WaitHandOvers(++count);
             ASSERT_EQ(records.size(), count);

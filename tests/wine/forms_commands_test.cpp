@@ -1,6 +1,7 @@
 // The four buttons as a person uses them: real clicks on the bar docked in
 // refhost, the real file dialog, the code selection dialog and the boxes.
 #include "tests/wine/fixtures/forms_scene.h"
+#include "tests/wine/fixtures/handover.h"
 
 #include "jconvert/filetext.h"
 #include "jconvert/insert_text.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using forms::Scene;
 using harness::TempFile;
@@ -51,14 +53,15 @@ constexpr char kTitle[] = "forms_addon";
 
 // The code selection dialog's controls, in the order the dialog creates
 // them: the prompt, the choices Shift_JIS, JIS, EUC, UTF-8 and UTF-16 (1 to
-// 5), OK, and the label that names the guess.
+// 5), OK, キャンセル, and the label that names the guess.
 constexpr int kChoices = 5;
 struct CodeDialogWindow {
     HWND wnd = nullptr;
     HWND Child(int index) const { return harness::ChildWindows(wnd).at(index); }
-    HWND GuessLabel() const { return Child(7); }
+    HWND GuessLabel() const { return Child(8); }
     HWND Choice(int n) const { return Child(n); }
     HWND OK() const { return Child(6); }
+    HWND Cancel() const { return Child(7); }
     bool Checked(int n) const {
         return harness::Send(Choice(n), BM_GETCHECK).value_or(-1) == BST_CHECKED;
     }
@@ -67,6 +70,12 @@ struct CodeDialogWindow {
 CodeDialogWindow WaitCodeDialog(const Scene& scene) {
     return {harness::WaitTopWindow(
         {.pid = scene.Addon().Pid(), .className = "QuenhalCodeDialog", .visible = true})};
+}
+
+// A real click at the centre of a control.
+bool ClickCentre(HWND control) {
+    const RECT r = harness::ScreenRect(control);
+    return harness::Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 // Clicks button 3, picks the file and waits for the code selection dialog.
@@ -103,6 +112,7 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
     struct Case {
         const char* name;
         std::string file, inserted;
+        bool notText = false; // asked first, and answered Yes
     };
     const Case cases[] = {
         {"JIS", SjisToJis(kText), kText},
@@ -111,7 +121,7 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
         {"LF, none at the end", "a\nb", "a\r\nb\r\n"},
         {"CR", "a\rb\r", "a\r\nb\r\n"},
         {"mixed", "a\r\nb\rc\nd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
-        {"zero byte", "ab\0cd"s, "ab\r\n"},
+        {"zero byte", "ab\0cd"s, "ab\r\n", true},
         {"empty", "", ""},
         {"UTF-8 without a byte order mark", kTextUtf8, kText},
         {"UTF-16LE with a byte order mark", kTextUtf16, kText},
@@ -124,6 +134,11 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
         const TempFile file(c.file);
         ASSERT_TRUE(scene.ClickButton(1));
         ASSERT_TRUE(scene.ChooseFile(file.Path()));
+        if (c.notText) {
+            const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+            ASSERT_TRUE(box);
+            ASSERT_TRUE(harness::PressButton(box->wnd, IDYES));
+        }
         const auto records = scene.WaitHandOvers(++count);
         ASSERT_EQ(records.size(), count);
         EXPECT_EQ(records.back().text, c.inserted);
@@ -177,22 +192,20 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
         const TempFile& file;
         std::string label; // the guess named while the dialog is up
         int checked;       // the choice checked then, 0 for none
-        int choose;        // the choice the user clicks, 0 for none
-        bool closeBox;     // closed with the close box instead of OK
+        int choose;        // the choice the user clicks before OK, 0 for none
         std::string inserted;
     };
     const Step steps[] = {
-        {"JIS", jis, "(JISと推測されます)", 2, 0, false, kText},
+        {"JIS", jis, "(JISと推測されます)", 2, 0, kText},
         // No guess names none: not the last file's.
-        {"undecided after JIS", either, "", 0, 0, false, EucToSjis("\xA4\xA2\r\n")},
-        {"EUC-JP", euc, "(EUCと推測されます)", 3, 0, false, kText},
-        {"Shift_JIS, close box", sjis, "(Shift_JISと推測されます)", 1, 0, true, kText},
-        {"JIS taken as Shift_JIS", jis, "(JISと推測されます)", 2, 1, false, SjisToJis(kText)},
-        {"EUC-JP taken as JIS", euc, "(EUCと推測されます)", 3, 2, false,
-         JisToSjis(SjisToEuc(kText))},
-        {"UTF-8", utf8, "(UTF-8と推測されます)", 4, 0, false, kText},
-        {"UTF-16", utf16, "(UTF-16と推測されます)", 5, 0, false, kText},
-        {"UTF-8 taken as EUC-JP", utf8, "(UTF-8と推測されます)", 4, 3, false,
+        {"undecided after JIS", either, "", 0, 0, EucToSjis("\xA4\xA2\r\n")},
+        {"EUC-JP", euc, "(EUCと推測されます)", 3, 0, kText},
+        {"Shift_JIS", sjis, "(Shift_JISと推測されます)", 1, 0, kText},
+        {"JIS taken as Shift_JIS", jis, "(JISと推測されます)", 2, 1, SjisToJis(kText)},
+        {"EUC-JP taken as JIS", euc, "(EUCと推測されます)", 3, 2, JisToSjis(SjisToEuc(kText))},
+        {"UTF-8", utf8, "(UTF-8と推測されます)", 4, 0, kText},
+        {"UTF-16", utf16, "(UTF-16と推測されます)", 5, 0, kText},
+        {"UTF-8 taken as EUC-JP", utf8, "(UTF-8と推測されます)", 4, 3,
          EucToSjis(TextFromFileBytes(kTextUtf8))},
     };
     std::size_t count = 0;
@@ -207,10 +220,7 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
             ASSERT_TRUE(harness::Post(form.Choice(s.choose), BM_CLICK));
             ASSERT_TRUE(harness::WaitUntil([&] { return form.Checked(s.choose); }));
         }
-        if (s.closeBox)
-            ASSERT_TRUE(harness::Post(form.wnd, WM_SYSCOMMAND, SC_CLOSE));
-        else
-            ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
+        ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
         EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindowVisible(form.wnd); }));
         const auto records = scene.WaitHandOvers(++count);
         ASSERT_EQ(records.size(), count);
@@ -218,12 +228,73 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
     }
 }
 
-// The preview box and the line under it, after the guess label.
+// The preview box, the dialog's one edit box, and the line under it.
 HWND PreviewBox(const CodeDialogWindow& form) {
-    return form.Child(8);
+    return harness::FindChild(form.wnd, "Edit");
 }
 HWND LostLine(const CodeDialogWindow& form) {
-    return form.Child(9);
+    return form.Child(10);
+}
+
+TEST(FormsCommands, TheCodeDialogIsBackedOutOfWithoutInserting) {
+    Scene scene;
+    ASSERT_TRUE(scene.Bar());
+    const TempFile sjis(kText);
+    struct Way {
+        const char* name;
+        bool (*backOut)(const CodeDialogWindow&);
+    };
+    // Real keys and clicks: the keys go where the click left the focus.
+    const Way ways[] = {
+        {"Escape in the preview box",
+         [](const CodeDialogWindow& form) {
+             return ClickCentre(PreviewBox(form)) && harness::PressKeys({VK_ESCAPE});
+         }},
+        {"Escape on a choice",
+         [](const CodeDialogWindow& form) {
+             return ClickCentre(form.Choice(2)) && harness::PressKeys({VK_ESCAPE});
+         }},
+        {"the close box",
+         [](const CodeDialogWindow& form) {
+             const auto closeBox = harness::CloseBoxCentre(form.wnd);
+             return closeBox && harness::Click(*closeBox);
+         }},
+        {"Alt+F4",
+         [](const CodeDialogWindow& form) {
+             return ClickCentre(form.Choice(3)) && harness::PressKeys({VK_MENU, VK_F4});
+         }},
+        {"キャンセル",
+         [](const CodeDialogWindow& form) {
+             return harness::WindowText(form.Cancel()) == "キャンセル" &&
+                    ClickCentre(form.Cancel());
+         }},
+    };
+    // Each way on its own: a way that fails leaves the next a clean start.
+    std::size_t count = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const CodeDialogWindow form = OpenCodeDialog(scene, sjis.Path());
+        ASSERT_TRUE(form.wnd);
+        ASSERT_TRUE(way.backOut(form));
+        const bool gone = harness::WaitUntil([&] { return !IsWindowVisible(form.wnd); }, 3000);
+        EXPECT_TRUE(gone) << "the dialog is still up";
+        Sleep(500); // a hand-over would show by now
+        EXPECT_EQ(scene.HandOvers().size(), count) << "something was inserted";
+        ASSERT_TRUE(scene.Addon().Running());
+        if (!gone) {
+            ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
+            scene.WaitHandOvers(count + 1);
+        }
+        count = scene.HandOvers().size();
+    }
+
+    // Still serving, and OK still inserts.
+    const CodeDialogWindow form = OpenCodeDialog(scene, sjis.Path());
+    ASSERT_TRUE(form.wnd);
+    ASSERT_TRUE(ClickCentre(form.OK()));
+    const auto records = scene.WaitHandOvers(count + 1);
+    ASSERT_EQ(records.size(), count + 1);
+    EXPECT_EQ(records.back().text, kText);
 }
 
 // What the preview shows for a choice, as jconv insert --as CODE --head
@@ -326,33 +397,115 @@ TEST(FormsCommands, ALargeFilesCodeDialogOpensAsFastAsASmallOnes) {
     EXPECT_TRUE(scene.HandOvers().empty());
 }
 
-TEST(FormsCommands, CharactersShiftJisCannotHoldGoInOnlyWhenTheUserAgrees) {
+// The questions before a text goes in that is not all there.
+std::string LostQuestion(const std::string& count, const std::string& first) {
+    return "Shift_JISで表せない文字が" + count + "個あります（最初は" + first +
+           "）。\r\n"
+           "〓に置き換えて挿入しますか？\r\n"
+           "[いいえ]を選ぶと何も挿入しません。";
+}
+const std::string kNotTextQuestion =
+    "このファイルはテキストではないようです。\r\n"
+    "挿入できるのは最初のNUL文字より前の部分だけで、文字化けしているかもしれません。\r\n"
+    "挿入しますか？\r\n"
+    "[いいえ]を選ぶと何も挿入しません。";
+
+// A zip file of one stored entry, a.txt holding "hello", as Python's zipfile
+// writes it: its text ends at the first zero, within the first header.
+const std::string kZip = handover::FromHex(
+    "504b03041400000000000000210086a61036050000000500000005000000612e74787468656c6c6f504b0102"
+    "14031400000000000000210086a610360500000005000000050000000000000000000000800100000000612e"
+    "747874504b0506000000000100010033000000280000000000");
+
+TEST(FormsCommands, ATextThatIsNotAllThereGoesInOnlyWhenTheUserSaysYes) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
-    // An emoji and a Hangul syllable: Shift_JIS has neither.
-    const TempFile file(Bytes(u8"a\n😀b\n한c"));
-    const std::string question =
-        "Shift_JISで表せない文字が2個あります（最初は2行目のU+1F600）。\r\n"
-        "〓に置き換えて挿入しますか？\r\n"
-        "[いいえ]を選ぶと何も挿入しません。";
-
-    for (const int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> questions; // in the order they are asked
+        std::string inserted;               // after Yes to each
+    };
+    const Case cases[] = {
+        // An emoji and a Hangul syllable: Shift_JIS has neither.
+        {"characters Shift_JIS cannot hold",
+         Bytes(u8"a\n😀b\n한c"),
+         {LostQuestion("2", "2行目のU+1F600")},
+         "a\r\n\x81\xAC"
+         "b\r\n\x81\xAC"
+         "c\r\n"},
+        {"a zip file", kZip, {kNotTextQuestion}, "PK\x03\x04\x14\r\n"},
+        {"cut at a zero, and an emoji before it",
+         "\xEF\xBB\xBF" + Bytes(u8"a😀") + "\0b"s,
+         {kNotTextQuestion, LostQuestion("1", "1行目のU+1F600")},
+         "a\x81\xAC\r\n"},
+    };
+    enum class Answer { Enter, No, Yes };
+    std::size_t count = 0;
+    // Yes to the first `yeses` questions, then `last` to the next one if any.
+    const auto run = [&](const Case& c, const TempFile& file, std::size_t yeses, Answer last) {
         ASSERT_TRUE(scene.ClickButton(1));
         ASSERT_TRUE(scene.ChooseFile(file.Path()));
-        const auto box = harness::WaitMessageBox(scene.Addon().Pid());
-        ASSERT_TRUE(box);
-        EXPECT_EQ(box->caption, kTitle);
-        EXPECT_EQ(box->text, question);
-        ASSERT_TRUE(harness::PressButton(box->wnd, answer));
-        ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+        for (std::size_t n = 0; n < c.questions.size() && n <= yeses; ++n) {
+            SCOPED_TRACE("question " + std::to_string(n + 1));
+            const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->caption, kTitle);
+            EXPECT_EQ(box->text, c.questions[n]);
+            const Answer answer = n < yeses ? Answer::Yes : last;
+            if (answer == Answer::Enter) {
+                // Real keys: the box has the focus on its default button.
+                ASSERT_TRUE(harness::PressKeys({VK_RETURN}));
+            } else {
+                ASSERT_TRUE(harness::PressButton(box->wnd, answer == Answer::Yes ? IDYES : IDNO));
+            }
+            ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+        }
+        if (yeses < c.questions.size()) {
+            Sleep(500); // a hand-over would show by now
+            EXPECT_EQ(scene.HandOvers().size(), count) << "inserted without a Yes";
+            count = scene.HandOvers().size();
+            return;
+        }
+        const auto records = scene.WaitHandOvers(++count);
+        ASSERT_EQ(records.size(), count);
+        EXPECT_EQ(records.back().text, c.inserted);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFile file(c.file);
+        for (std::size_t yeses = 0; yeses < c.questions.size(); ++yeses) {
+            SCOPED_TRACE("Yes " + std::to_string(yeses) + " times, then Enter or No");
+            run(c, file, yeses, Answer::Enter);
+            run(c, file, yeses, Answer::No);
+        }
+        run(c, file, c.questions.size(), Answer::Yes);
     }
-    const auto records = scene.WaitHandOvers(1);
-    Sleep(500); // a hand-over after No would show by now
-    ASSERT_EQ(scene.HandOvers().size(), 1u) << "No inserted something";
-    EXPECT_EQ(records[0].text, "a\r\n\x81\xAC"
-                               "b\r\n\x81\xAC"
-                               "c\r\n");
+
+    // The other two buttons ask too.
+    const TempFile zip(kZip);
+    ASSERT_TRUE(scene.ClickButton(2));
+    const auto notice = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(harness::PressButton(notice->wnd, IDOK));
+    ASSERT_TRUE(harness::WaitWindowGone(notice->wnd));
+    ASSERT_TRUE(scene.ChooseFile(zip.Path()));
+    auto box = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kNotTextQuestion);
+    ASSERT_TRUE(harness::PressButton(box->wnd, IDNO));
+    ASSERT_TRUE(scene.CancelFileDialog());
+
+    const CodeDialogWindow form = OpenCodeDialog(scene, zip.Path());
+    ASSERT_TRUE(form.wnd);
+    ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
+    box = harness::WaitMessageBox(scene.Addon().Pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kNotTextQuestion);
+    ASSERT_TRUE(harness::PressButton(box->wnd, IDNO));
+    ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
+    Sleep(500);
+    EXPECT_EQ(scene.HandOvers().size(), count);
 }
 
 TEST(FormsCommands, AUtf32FileIsRefusedWithTheErrorBox) {
@@ -371,7 +524,7 @@ TEST(FormsCommands, AUtf32FileIsRefusedWithTheErrorBox) {
     EXPECT_TRUE(scene.Addon().Running());
 }
 
-TEST(FormsCommands, CodeDialogHasOneGroupAndNoDefaultOrCancelButton) {
+TEST(FormsCommands, CodeDialogHasOneGroupAndNoDefaultButton) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const TempFile sjis(kText);
@@ -397,11 +550,17 @@ TEST(FormsCommands, CodeDialogHasOneGroupAndNoDefaultOrCancelButton) {
     EXPECT_FALSE(form.Checked(1));
     EXPECT_FALSE(form.Checked(2));
 
-    // Enter and Escape on the focused choice leave the dialog up.
-    for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
-        ASSERT_TRUE(harness::Post(form.Choice(3), WM_KEYDOWN, key, 1));
-        ASSERT_TRUE(harness::Post(form.Choice(3), WM_KEYUP, key, 0xC0000001));
-    }
+    // キャンセル beside OK; neither is the default button.
+    EXPECT_EQ(harness::WindowText(form.Cancel()), "キャンセル");
+    const RECT ok = harness::ScreenRect(form.OK()), cancel = harness::ScreenRect(form.Cancel());
+    EXPECT_EQ(cancel.top, ok.top);
+    EXPECT_GT(cancel.left, ok.right);
+    for (const HWND button : {form.OK(), form.Cancel()})
+        EXPECT_EQ(GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+
+    // Enter on the focused choice leaves the dialog up.
+    ASSERT_TRUE(harness::Post(form.Choice(3), WM_KEYDOWN, VK_RETURN, 1));
+    ASSERT_TRUE(harness::Post(form.Choice(3), WM_KEYUP, VK_RETURN, 0xC0000001));
     Sleep(700);
     EXPECT_TRUE(IsWindowVisible(form.wnd));
     EXPECT_TRUE(scene.HandOvers().empty());
@@ -466,8 +625,9 @@ TEST(FormsCommands, AClickWhileACommandWaitsInItsDialogIsDropped) {
     // Out of the way of the bar, which it covers where it first shows.
     ASSERT_TRUE(
         SetWindowPos(dialog, nullptr, 600, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    // The insert buttons; the close button is taken, see the faults' tests.
     ASSERT_TRUE(scene.ClickButton(2));
-    ASSERT_TRUE(scene.ClickButton(4));
+    ASSERT_TRUE(scene.ClickButton(3));
     EXPECT_FALSE(harness::WaitMessageBox(scene.Addon().Pid(), 1000)) << "a second command ran";
     EXPECT_TRUE(scene.Addon().Running());
     ASSERT_TRUE(scene.CancelFileDialog());

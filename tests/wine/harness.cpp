@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace harness {
@@ -345,6 +346,40 @@ bool MoveMouse(POINT screen) {
 
 bool Click(POINT screen) {
     return SendMouse(screen, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
+}
+
+bool PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        INPUT& in = inputs.emplace_back();
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT& in = inputs.emplace_back();
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = *key;
+        in.ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    const auto count = static_cast<UINT>(inputs.size());
+    return SendInput(count, inputs.data(), sizeof(INPUT)) == count;
+}
+
+std::optional<POINT> CloseBoxCentre(HWND wnd) {
+    // Every third pixel of the caption's right end, enough to find a box of
+    // a dozen pixels or more.
+    const RECT frame = ScreenRect(wnd);
+    RECT box{frame.right, frame.bottom, frame.left, frame.top};
+    for (LONG y = frame.top; y < std::min(frame.bottom, frame.top + 48); y += 3) {
+        for (LONG x = frame.right - 1; x > std::max(frame.left, frame.right - 72); x -= 3) {
+            if (Send(wnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)).value_or(HTNOWHERE) != HTCLOSE)
+                continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                   std::max(box.bottom, y)};
+        }
+    }
+    if (box.left > box.right) return std::nullopt;
+    return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
 }
 
 COLORREF ScreenPixel(POINT screen) {

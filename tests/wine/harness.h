@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,12 @@ bool PressButton(HWND dialog, int id = IDOK);
 // only while the host's thread reads X events, and from outside Wine.)
 bool MoveMouse(POINT screen);
 bool Click(POINT screen);
+// Presses the keys in order and lets them go in reverse ({VK_MENU, VK_F4} is
+// Alt+F4). They go to the window with the keyboard focus.
+bool PressKeys(std::initializer_list<WORD> keys);
+// The centre of a top-level window's close box in its caption, as the window
+// itself places it (WM_NCHITTEST).
+std::optional<POINT> CloseBoxCentre(HWND wnd);
 // A pixel as drawn on the screen.
 COLORREF ScreenPixel(POINT screen);
 
