@@ -148,9 +148,16 @@ void ToolbarForm::WatchHost() {
 }
 
 std::optional<std::string> ToolbarForm::ChooseFile() {
+    const auto files = ChooseFiles(false);
+    if (!files) return std::nullopt;
+    return files->front();
+}
+
+std::optional<std::vector<std::string>> ToolbarForm::ChooseFiles(bool several) {
     fileDialog_.InitialDir = GetMorvaneExeName(host_);
+    fileDialog_.MultiSelect = several;
     if (!fileDialog_.Execute()) return std::nullopt;
-    return fileDialog_.FileName;
+    return fileDialog_.FileNames;
 }
 
 HostText ToolbarForm::TextFor(const std::string& file, std::optional<SourceEncoding> chosen) {
@@ -176,9 +183,19 @@ void ToolbarForm::InsertFile() {
     if (const auto file = ChooseFile()) Insert(TextFor(*file));
 }
 
+// One after another, each asked about on its own. A file that cannot be
+// read ends the command there, with the error box: what went in is the
+// files before it, in order. The program's end ends it too.
+void ToolbarForm::InsertFiles(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (App().Terminated()) return;
+        Insert(TextFor(file));
+    }
+}
+
 void ToolbarForm::InsertFilesUntilCancel() {
     App().MessageBox(ContinuousNotice, "", MB_ICONINFORMATION);
-    while (const auto file = ChooseFile()) Insert(TextFor(*file));
+    while (const auto files = ChooseFiles(true)) InsertFiles(*files);
 }
 
 void ToolbarForm::InsertFileInChosenEncoding() {
