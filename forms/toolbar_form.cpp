@@ -71,6 +71,12 @@ std::string LostQuestion(const LostCharacters& lost) {
     return question;
 }
 
+// What each button does, shown when the mouse rests on it.
+constexpr char InsertTip[] = "ファイルを挿入";
+constexpr char InsertSeriesTip[] = "ファイルを続けて挿入";
+constexpr char InsertChosenTip[] = "文字コードを選んで挿入";
+constexpr char CloseTip[] = "閉じる";
+
 constexpr char ContinuousNotice[] =
     "[連続挿入モード]\r\n"
     "１つのファイルを選択するごとに次のファイルを選択するダイアログが表示されます。\r\n"
@@ -93,6 +99,10 @@ ToolbarForm::ToolbarForm(Application& application, HWND host)
     insertSeriesButton_.ImageIndex = 1;
     insertChosenButton_.ImageIndex = 2;
     closeButton_.ImageIndex = 3;
+    insertButton_.Tip = InsertTip;
+    insertSeriesButton_.Tip = InsertSeriesTip;
+    insertChosenButton_.Tip = InsertChosenTip;
+    closeButton_.Tip = CloseTip;
     insertButton_.OnClick = [this] { InsertFile(); };
     insertSeriesButton_.OnClick = [this] { InsertFilesUntilCancel(); };
     insertChosenButton_.OnClick = [this] { InsertFileInChosenEncoding(); };
@@ -102,6 +112,7 @@ ToolbarForm::ToolbarForm(Application& application, HWND host)
          {&gap_, &insertButton_, &insertSeriesButton_, &insertChosenButton_, &closeButton_}) {
         bar_.AddButton(*button);
     }
+    bar_.OnFilesDropped = [this](const std::vector<std::string>& files) { InsertFiles(files); };
     fileDialog_.Filter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
     hostWatch_.OnTimer = [this] { WatchHost(); };
 

@@ -1,7 +1,8 @@
 // The add-on's main form, never shown. Its bar is docked into the host's
 // toolbar, placed as the host's settings and state say, and watched: when
 // the host or its toolbar goes away, the program ends. The bar's four
-// buttons are the add-on's commands.
+// buttons are the add-on's commands; files dropped on the bar go in as the
+// first button inserts them.
 #pragma once
 
 #include "forms/code_dialog.h"
