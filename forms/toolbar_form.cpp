@@ -71,6 +71,12 @@ std::string LostQuestion(const LostCharacters& lost) {
     return question;
 }
 
+// What each button does, shown when the mouse rests on it.
+constexpr char InsertTip[] = "ファイルを挿入";
+constexpr char InsertSeriesTip[] = "ファイルを続けて挿入";
+constexpr char InsertChosenTip[] = "文字コードを選んで挿入";
+constexpr char CloseTip[] = "閉じる";
+
 constexpr char ContinuousNotice[] =
     "[連続挿入モード]\r\n"
     "１つのファイルを選択するごとに次のファイルを選択するダイアログが表示されます。\r\n"
@@ -93,6 +99,10 @@ ToolbarForm::ToolbarForm(Application& application, HWND host)
     insertSeriesButton_.ImageIndex = 1;
     insertChosenButton_.ImageIndex = 2;
     closeButton_.ImageIndex = 3;
+    insertButton_.Tip = InsertTip;
+    insertSeriesButton_.Tip = InsertSeriesTip;
+    insertChosenButton_.Tip = InsertChosenTip;
+    closeButton_.Tip = CloseTip;
     insertButton_.OnClick = [this] { InsertFile(); };
     insertSeriesButton_.OnClick = [this] { InsertFilesUntilCancel(); };
     insertChosenButton_.OnClick = [this] { InsertFileInChosenEncoding(); };
@@ -102,6 +112,7 @@ ToolbarForm::ToolbarForm(Application& application, HWND host)
          {&gap_, &insertButton_, &insertSeriesButton_, &insertChosenButton_, &closeButton_}) {
         bar_.AddButton(*button);
     }
+    bar_.OnFilesDropped = [this](const std::vector<std::string>& files) { InsertFiles(files); };
     fileDialog_.Filter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
     hostWatch_.OnTimer = [this] { WatchHost(); };
 
@@ -148,9 +159,16 @@ void ToolbarForm::WatchHost() {
 }
 
 std::optional<std::string> ToolbarForm::ChooseFile() {
+    const auto files = ChooseFiles(false);
+    if (!files) return std::nullopt;
+    return files->front();
+}
+
+std::optional<std::vector<std::string>> ToolbarForm::ChooseFiles(bool several) {
     fileDialog_.InitialDir = GetMorvaneExeName(host_);
+    fileDialog_.MultiSelect = several;
     if (!fileDialog_.Execute()) return std::nullopt;
-    return fileDialog_.FileName;
+    return fileDialog_.FileNames;
 }
 
 HostText ToolbarForm::TextFor(const std::string& file, std::optional<SourceEncoding> chosen) {
@@ -176,9 +194,19 @@ void ToolbarForm::InsertFile() {
     if (const auto file = ChooseFile()) Insert(TextFor(*file));
 }
 
+// One after another, each asked about on its own. A file that cannot be
+// read ends the command there, with the error box: what went in is the
+// files before it, in order. The program's end ends it too.
+void ToolbarForm::InsertFiles(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (App().Terminated()) return;
+        Insert(TextFor(file));
+    }
+}
+
 void ToolbarForm::InsertFilesUntilCancel() {
     App().MessageBox(ContinuousNotice, "", MB_ICONINFORMATION);
-    while (const auto file = ChooseFile()) Insert(TextFor(*file));
+    while (const auto files = ChooseFiles(true)) InsertFiles(*files);
 }
 
 void ToolbarForm::InsertFileInChosenEncoding() {

@@ -1,7 +1,8 @@
 // The add-on's main form, never shown. Its bar is docked into the host's
 // toolbar, placed as the host's settings and state say, and watched: when
 // the host or its toolbar goes away, the program ends. The bar's four
-// buttons are the add-on's commands.
+// buttons are the add-on's commands; files dropped on the bar go in as the
+// first button inserts them.
 #pragma once
 
 #include "forms/code_dialog.h"
@@ -14,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class ToolbarForm : public Form {
   public:
@@ -39,6 +41,11 @@ class ToolbarForm : public Form {
     // The file the user picks in the open dialog, which starts in the
     // host's folder; none when the dialog is cancelled.
     std::optional<std::string> ChooseFile();
+    // The same, and several files at once if `several`, in the dialog's
+    // order: as its file name box lists them.
+    std::optional<std::vector<std::string>> ChooseFiles(bool several);
+    // Inserts the files one after another as the first button would.
+    void InsertFiles(const std::vector<std::string>& files);
     // The text that goes in for a file, as the pipeline makes it; a file in
     // an encoding it does not read throws, for the error box.
     HostText TextFor(const std::string& file, std::optional<SourceEncoding> chosen = std::nullopt);

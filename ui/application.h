@@ -3,6 +3,7 @@
 // an event handler. Forms register with it while they live.
 #pragma once
 
+#include "ui/filedrop.h"
 #include "ui/window.h"
 
 #include <functional>
@@ -13,8 +14,8 @@ class Form;
 
 class Application {
   public:
-    // Readies the common controls and makes the hidden application window,
-    // titled after the program file.
+    // Readies OLE and the common controls and makes the hidden application
+    // window, titled after the program file.
     Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -61,6 +62,7 @@ class Application {
     void OnTimer(HWND wnd, UINT id);
     void ShowException(const char* message);
 
+    OleSession ole_; // first made, last gone: the forms' drops need it
     std::vector<Form*> forms_;
     Form* mainForm_ = nullptr;
     std::string title_;

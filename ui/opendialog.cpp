@@ -6,6 +6,8 @@
 
 #include <commdlg.h>
 
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 bool OpenDialog::Execute() {
@@ -21,12 +23,21 @@ bool OpenDialog::Execute() {
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING |
+                   (MultiSelect ? OFN_ALLOWMULTISELECT : 0);
     const BOOL chosen = GetOpenFileNameA(&dialog);
     owner_.App().RedrawControls();
     // Ended because the program is ending (the system's dialog may then
     // return the name it still shows): the user chose nothing.
-    if (!chosen || owner_.App().Terminated()) return false;
-    FileName = file.data();
+    if (owner_.App().Terminated()) return false;
+    if (!chosen) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+            throw std::runtime_error("選んだファイルが多すぎます。何回かに分けて選んでください");
+        return false;
+    }
+    FileNames = MultiSelect ? ChosenFiles(std::string_view(file.data(), file.size()))
+                            : std::vector<std::string>{file.data()};
+    if (FileNames.empty()) return false;
+    FileName = FileNames.front();
     return true;
 }

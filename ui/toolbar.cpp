@@ -16,22 +16,34 @@ Toolbar::Toolbar(Form& parent, Bounds bounds) {
     // No TBSTYLE_TRANSPARENT: a transparent bar asks its parent window to
     // paint its background, and that parent will be in another process.
     // CUSTOMERASE lets the bar erase its own background (Notify).
-    handle_ = CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
-                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_NODIVIDER |
-                                  CCS_NORESIZE | CCS_NOPARENTALIGN | TBSTYLE_CUSTOMERASE,
-                              bounds.left, bounds.top, bounds.width, bounds.height, parent.Handle(),
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              GetModuleHandleA(nullptr), nullptr);
+    handle_ = CreateWindowExA(
+        0, TOOLBARCLASSNAMEA, "",
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN |
+            TBSTYLE_CUSTOMERASE | TBSTYLE_TOOLTIPS,
+        bounds.left, bounds.top, bounds.width, bounds.height, parent.Handle(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     SendMessageA(handle_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageA(handle_, TB_SETBITMAPSIZE, 0, MAKELPARAM(ImageSide, ImageSide));
     SendMessageA(handle_, TB_SETBUTTONSIZE, 0, MAKELPARAM(ButtonWidth, ButtonHeight));
     // Clicks (WM_COMMAND) and notifications go to our own form, wherever the
     // bar is moved: a window of another process would get them, or nothing.
     SendMessageA(handle_, TB_SETPARENT, reinterpret_cast<WPARAM>(parent.Handle()), 0);
+    // A tooltip shows only while its owner, the host's window once the bar
+    // is docked, is the active one, unless told otherwise: these show also
+    // while one of our dialogs is, or another program's.
+    if (const auto tips = reinterpret_cast<HWND>(SendMessageA(handle_, TB_GETTOOLTIPS, 0, 0)))
+        SetWindowLongA(tips, GWL_STYLE, GetWindowLongA(tips, GWL_STYLE) | TTS_ALWAYSTIP);
     SetWindowSubclass(handle_, FrameProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    drop_ = std::make_unique<FileDrop>(handle_);
+    drop_->Accepting = [this] { return OnFilesDropped && !clicking_; };
+    // A click that came in between the drop and this wins.
+    drop_->OnDrop = [this](const std::vector<std::string>& files) {
+        if (OnFilesDropped) Run([&] { OnFilesDropped(files); }, false);
+    };
 }
 
 Toolbar::~Toolbar() {
+    drop_.reset();
     // Once moved into another window, the bar is no longer destroyed with
     // our form: take it out of the host now, before its images go.
     RemoveWindowSubclass(handle_, FrameProc, 0);
@@ -104,18 +116,50 @@ void Toolbar::SetBorderWidth(int width) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+const ToolButton* Toolbar::ButtonOf(UINT_PTR id) const {
+    if (id < 1 || id > buttons_.size()) return nullptr;
+    return buttons_[id - 1];
+}
+
 void Toolbar::Command(int id, UINT) {
-    if (id < 1 || id > static_cast<int>(buttons_.size())) return;
-    const ToolButton& button = *buttons_[static_cast<std::size_t>(id - 1)];
-    // Commands do not nest, but for the ones made to end the others.
-    if (!button.OnClick || (clicking_ && !button.TakenWhileBusy)) return;
+    const ToolButton* button = ButtonOf(static_cast<UINT_PTR>(id));
+    if (button && button->OnClick) Run(button->OnClick, button->TakenWhileBusy);
+}
+
+// Commands do not nest, but for the ones made to end the others.
+void Toolbar::Run(const std::function<void()>& command, bool takenWhileBusy) {
+    if (clicking_ && !takenWhileBusy) return;
     const bool outer = clicking_;
     clicking_ = true;
-    form_->App().RunEvent(button.OnClick);
+    form_->App().RunEvent(command);
     clicking_ = outer;
 }
 
+// The bar's tooltip asks for a button's text (TBN_GETINFOTIP, in the
+// character set the bar speaks with our form).
+bool Toolbar::ShowTip(const NMHDR& header) {
+    if (header.code == TBN_GETINFOTIPA) {
+        auto& tip = reinterpret_cast<const NMTBGETINFOTIPA&>(header);
+        const ToolButton* button = ButtonOf(static_cast<UINT_PTR>(tip.iItem));
+        if (button && tip.cchTextMax > 0)
+            lstrcpynA(tip.pszText, button->Tip.c_str(), tip.cchTextMax);
+        return true;
+    }
+    if (header.code == TBN_GETINFOTIPW) {
+        auto& tip = reinterpret_cast<const NMTBGETINFOTIPW&>(header);
+        const ToolButton* button = ButtonOf(static_cast<UINT_PTR>(tip.iItem));
+        if (button && tip.cchTextMax > 0) {
+            const int length = MultiByteToWideChar(CP_ACP, 0, button->Tip.c_str(), -1, tip.pszText,
+                                                   tip.cchTextMax);
+            if (length == 0) tip.pszText[0] = L'\0';
+        }
+        return true;
+    }
+    return false;
+}
+
 bool Toolbar::Notify(NMHDR& header, LRESULT& result) {
+    if (ShowTip(header)) return true;
     if (header.code != NM_CUSTOMDRAW) return false;
     auto& draw = reinterpret_cast<NMCUSTOMDRAW&>(header);
     if (draw.dwDrawStage != CDDS_PREERASE) return false;

@@ -62,3 +62,32 @@ std::string DialogFilter(std::string_view filter) {
     list += '\0';
     return list;
 }
+
+namespace {
+// Whether the path ends in a separator, and not in a double-byte character
+// whose second byte is 0x5C.
+bool EndsWithSeparator(std::string_view path) {
+    bool separator = false;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        separator = path[i] == '\\';
+        if (IsSjisLeadByte(static_cast<unsigned char>(path[i]))) ++i;
+    }
+    return separator;
+}
+} // namespace
+
+std::vector<std::string> ChosenFiles(std::string_view answer) {
+    std::vector<std::string_view> parts;
+    while (!answer.empty() && answer.front() != '\0') {
+        const std::size_t end = answer.find('\0');
+        parts.push_back(answer.substr(0, end));
+        answer.remove_prefix(end == std::string_view::npos ? answer.size() : end + 1);
+    }
+    if (parts.size() < 2) return {parts.begin(), parts.end()};
+    const std::string folder(parts.front());
+    const std::string separator = EndsWithSeparator(folder) ? "" : "\\";
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        files.push_back(folder + separator + std::string(parts[i]));
+    return files;
+}

@@ -1,10 +1,12 @@
 // The parts of the forms layer that need no window system: how ini values,
-// the program's title, the error box's text and the dialog filter are made.
+// the program's title, the error box's text, the dialog filter and the open
+// dialog's answer are made.
 // Kept apart from Win32 so they are unit-tested natively.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The value of an ini key as a whole number: optional blanks, an optional
 // sign and decimal digits that fit 32 bits. Anything else (empty, hex, a
@@ -22,3 +24,10 @@ std::string ErrorBoxText(std::string_view message);
 // list that GetOpenFileNameA takes. A "|" that is the second byte of a
 // double-byte character is not a separator.
 std::string DialogFilter(std::string_view filter);
+
+// The files in the answer of an open dialog that lets several be chosen:
+// one full path, or a folder followed by names in that folder, each ended by
+// a NUL and the list by one more. Full paths, in the dialog's order. A
+// folder whose name ends in "表" ends in the byte of a backslash, which
+// there is no separator.
+std::vector<std::string> ChosenFiles(std::string_view answer);

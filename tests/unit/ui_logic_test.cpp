@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,32 @@ TEST(DialogFilter, BarsBecomeNulsExceptInsideDoubleByteCharacters) {
                   "\0*.*\0\0"s);
     // "ポ" is 0x83 0x7C: its second byte is "|".
     EXPECT_EQ(DialogFilter(Sjis("ポ|*.txt")), Sjis("ポ") + "\0*.txt\0\0"s);
+}
+
+TEST(ChosenFiles, OnePathOrAFolderAndItsNamesInTheDialogsOrder) {
+    using namespace std::string_literals;
+    using Files = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string answer;
+        Files files;
+    };
+    const Case cases[] = {
+        {"one file", "C:\\a\\x.txt\0\0"s, {"C:\\a\\x.txt"}},
+        {"one file, the buffer's zeros after it", "C:\\x.txt\0\0\0\0"s, {"C:\\x.txt"}},
+        {"nothing", "\0\0"s, {}},
+        {"two, not sorted", "C:\\a\0y.txt\0x.txt\0\0"s, {"C:\\a\\y.txt", "C:\\a\\x.txt"}},
+        {"in a drive's root", "Z:\\\0b\0a\0\0"s, {"Z:\\b", "Z:\\a"}},
+        // "表" is 0x95 0x5C: the folder does not end in a separator.
+        {"a folder ending in 表",
+         Sjis("C:\\表") + "\0a\0b\0\0"s,
+         {Sjis("C:\\表\\a"), Sjis("C:\\表\\b")}},
+        {"a separator after ソ, names ending in it",
+         Sjis("C:\\ソ\\") + "\0"s + Sjis("ソ") + "\0"s + Sjis("表ソ") + "\0\0"s,
+         {Sjis("C:\\ソ\\ソ"), Sjis("C:\\ソ\\表ソ")}},
+        {"no final NUL", "C:\\a\0x"s, {"C:\\a\\x"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChosenFiles(c.answer), c.files) << c.name;
 }
 
 } // namespace

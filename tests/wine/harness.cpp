@@ -348,6 +348,23 @@ bool Click(POINT screen) {
     return SendMouse(screen, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
 }
 
+bool PressMouse(POINT screen) {
+    return SendMouse(screen, MOUSEEVENTF_LEFTDOWN);
+}
+
+bool ReleaseMouse(POINT screen) {
+    return SendMouse(screen, MOUSEEVENTF_LEFTUP);
+}
+
+bool ClickHolding(WORD key, POINT screen) {
+    INPUT press{}, release{};
+    press.type = release.type = INPUT_KEYBOARD;
+    press.ki.wVk = release.ki.wVk = key;
+    release.ki.dwFlags = KEYEVENTF_KEYUP;
+    const bool clicked = SendInput(1, &press, sizeof press) == 1 && Click(screen);
+    return SendInput(1, &release, sizeof release) == 1 && clicked;
+}
+
 bool PressKeys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (const WORD key : keys) {
@@ -401,27 +418,54 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
-TempFile::TempFile(std::string_view bytes, std::string_view name) {
+namespace {
+
+// A new directory in the temporary folder.
+std::string MakeTempDir() {
     static std::atomic<int> counter;
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
-    dir_ = std::string(temp) + "qh-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(++counter);
-    CreateDirectoryA(dir_.c_str(), nullptr);
-    path_ = dir_ + "\\" + std::string(name);
-    UniqueHandle file(CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    std::string dir = std::string(temp) + "qh-" + std::to_string(GetCurrentProcessId()) + "-" +
+                      std::to_string(++counter);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}
+
+void WriteFileBytes(const std::string& path, std::string_view bytes) {
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     if (file.get() == INVALID_HANDLE_VALUE ||
         !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
         written != bytes.size()) {
-        fprintf(stderr, "harness: cannot write %s: error %lu\n", path_.c_str(), GetLastError());
+        fprintf(stderr, "harness: cannot write %s: error %lu\n", path.c_str(), GetLastError());
     }
+}
+
+} // namespace
+
+TempFile::TempFile(std::string_view bytes, std::string_view name)
+    : dir_(MakeTempDir()), path_(dir_ + "\\" + std::string(name)) {
+    WriteFileBytes(path_, bytes);
 }
 
 TempFile::~TempFile() {
     DeleteFileA(path_.c_str());
     RemoveDirectoryA(dir_.c_str());
+}
+
+TempDir::TempDir() : dir_(MakeTempDir()) {}
+
+TempDir::~TempDir() {
+    for (const std::string& file : files_) DeleteFileA(file.c_str());
+    RemoveDirectoryA(dir_.c_str());
+}
+
+std::string TempDir::Add(std::string_view name, std::string_view bytes) {
+    const std::string path = dir_ + "\\" + std::string(name);
+    WriteFileBytes(path, bytes);
+    files_.push_back(path);
+    return path;
 }
 
 } // namespace harness

@@ -134,6 +134,12 @@ bool PressButton(HWND dialog, int id = IDOK);
 // only while the host's thread reads X events, and from outside Wine.)
 bool MoveMouse(POINT screen);
 bool Click(POINT screen);
+// The left button alone, pressed or let go there: a drag is both with moves
+// between.
+bool PressMouse(POINT screen);
+bool ReleaseMouse(POINT screen);
+// A click with a key held down ({VK_CONTROL} for a Ctrl+click).
+bool ClickHolding(WORD key, POINT screen);
 // Presses the keys in order and lets them go in reverse ({VK_MENU, VK_F4} is
 // Alt+F4). They go to the window with the keyboard focus.
 bool PressKeys(std::initializer_list<WORD> keys);
@@ -159,6 +165,23 @@ class TempFile {
   private:
     std::string dir_;
     std::string path_;
+};
+
+// Files with the given names and bytes in a directory of their own, for a
+// dialog that takes several from one folder; all go at the end.
+class TempDir {
+  public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+    const std::string& Path() const { return dir_; }
+    // Writes the file; its full path.
+    std::string Add(std::string_view name, std::string_view bytes);
+
+  private:
+    std::string dir_;
+    std::vector<std::string> files_;
 };
 
 } // namespace harness
