@@ -98,7 +98,13 @@ std::optional<UnicodeReading> ChosenUnicode(std::string_view bytes, SourceEncodi
     }
     if (chosen != SourceEncoding::Utf16) return std::nullopt;
     if (bytes.starts_with("\xFE\xFF")) return UnicodeReading{UnicodeForm::Utf16Be, 2};
-    return UnicodeReading{UnicodeForm::Utf16Le, bytes.starts_with("\xFF\xFE") ? 2u : 0u};
+    if (bytes.starts_with("\xFF\xFE")) return UnicodeReading{UnicodeForm::Utf16Le, 2};
+    // Without a mark, in the order that the guess reads as text, else
+    // little-endian; judged on the head that the dialog previews, so that
+    // the preview and the insert read a file alike.
+    const bool bigEndian =
+        GuessFileEncoding(bytes.substr(0, PreviewHeadBytes)).encoding == FileEncoding::Utf16Be;
+    return UnicodeReading{bigEndian ? UnicodeForm::Utf16Be : UnicodeForm::Utf16Le, 0};
 }
 
 HostText FromChoice(std::string fileBytes, SourceEncoding chosen, bool& openEnd) {

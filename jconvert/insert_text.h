@@ -37,8 +37,9 @@ struct HostText {
 // and UTF-16 are decoded to Shift_JIS, a legacy text goes to Shift_JIS from
 // the encoding that detection guesses (one it cannot place stays as it is),
 // and UTF-32 throws UnsupportedText. With a choice, the bytes are read in
-// that encoding; for Utf16, as little-endian unless a byte order mark says
-// big-endian. A byte order mark of the form read is dropped. Then the file
+// that encoding; for Utf16, in the order of its byte order mark, else in the
+// order that the guess reads the file's head as (PreviewHeadBytes), else
+// little-endian. A byte order mark of the form read is dropped. Then the file
 // step: the text is cut at the first zero byte (U+0000), and every line
 // break becomes CR LF. Takes the bytes by value and frees them as soon as
 // they are read, so a large file is held at most about three times at once.

@@ -26,6 +26,9 @@ TEST(InsertText, DecodesUnicodeByTheGuessOrTheChoiceAndDropsTheByteOrderMark) {
         {"EF BB BF E3 81 82", {}, "82 A0 0D 0A"},
         {"FF FE 42 30 0A 00", {}, "82 A0 0D 0A"},
         {"FE FF 30 42 00 0D", {}, "82 A0 0D 0A"},
+        // UTF-16 without a mark, in the order that reads as text.
+        {"42 30 0A 00", {}, "82 A0 0D 0A"},
+        {"30 42 00 0D", {}, "82 A0 0D 0A"},
         // Chosen: a mark of the form chosen is dropped; UTF-16 is
         // little-endian unless its mark says otherwise.
         {"EF BB BF 61", SourceEncoding::Utf8, "61 0D 0A"},
@@ -33,6 +36,7 @@ TEST(InsertText, DecodesUnicodeByTheGuessOrTheChoiceAndDropsTheByteOrderMark) {
         {"42 30", SourceEncoding::Utf16, "82 A0 0D 0A"},
         {"FF FE 42 30", SourceEncoding::Utf16, "82 A0 0D 0A"},
         {"FE FF 30 42", SourceEncoding::Utf16, "82 A0 0D 0A"},
+        {"30 42 00 0A", SourceEncoding::Utf16, "82 A0 0D 0A"},
         // A legacy choice reads the bytes as before, UTF-8 or not.
         {"E3 81 82", SourceEncoding::ShiftJis, "E3 81 82 0D 0A"},
         {"B0 A1", SourceEncoding::EucJp, "88 9F 0D 0A"},
@@ -89,14 +93,29 @@ TEST(InsertText, RefusesUtf32WithoutAChoice) {
 }
 
 TEST(InsertText, LeavesLegacyTextsAsTheyWereInserted) {
-    // Not UTF-8: the file step, then ConvertCode, byte for byte.
-    for (const char* file : {"1B 24 42 30 21 1B 28 42 0A", "B0 A1 A4 A2 0D", "88 9F 82 A0", "A4 A2",
-                             "61 62", "82 A0 00 0A"}) {
+    // The file step, then ConvertCode, byte for byte.
+    for (const char* file :
+         {"1B 24 42 30 21 1B 28 42 0A", "B0 A1 A4 A2 0D", "88 9F 82 A0", "A4 A2", "61 62",
+          "82 A0 00 0A",
+          // Legacy texts that are valid UTF-8 as well: Shift_JIS 凜子, 遙子
+          // and 鮨。, EUC-JP 爛れた, EUC-JP 鏤深 (UTF-8's byte order mark
+          // and a byte), and EUC-JP 的 before a zero with "あ" in UTF-8 after it.
+          "EA A3 8E 71 0D 0A", "EA A1 8E 71 0D 0A", "E9 BD 81 42 0D 0A", "E0 A5 A4 EC A4 BF 0D 0A",
+          "EF BB BF BC 0D 0A", "C5 AA 00 E3 81 82 0D 0A"}) {
         const std::string bytes = Hex(file);
         EXPECT_EQ(ToHex(InsertText(bytes).text),
                   ToHex(ConvertCode(TextFromFileBytes(bytes), CodeSjis)))
             << file;
     }
+}
+
+TEST(InsertText, TakesUtf8WithEmojiForUtf8) {
+    // Shift_JIS would read F0 9F 91 8D as the user-defined area, and
+    // detection as EUC-JP.
+    const HostText host = InsertText(Hex("54 68 61 6E 6B 73 20 F0 9F 91 8D 0D 0A"));
+    EXPECT_EQ(ToHex(host.text), ToHex("Thanks \x81\xAC\r\n"));
+    EXPECT_EQ(host.lost.count, 1u);
+    EXPECT_EQ(host.lost.firstCodePoint, U'\U0001F44D');
 }
 
 TEST(InsertText, SaysWhenTheFileDoesNotLookLikeText) {
@@ -115,6 +134,7 @@ TEST(InsertText, SaysWhenTheFileDoesNotLookLikeText) {
         // A zero byte within a UTF-16 unit is none; U+0000 is.
         {"FF FE 41 00 42 00", {}, false},
         {"41 00 42 00", SourceEncoding::Utf16, false},
+        {"41 00 42 00", {}, false},
         {"FF FE 41 00 00 00 42 00", {}, true},
         // Binary to detection: a control byte it tests for, or 0xFF.
         {"07 61", {}, true},
@@ -134,6 +154,7 @@ TEST(ProposedEncoding, IsTheGuessOrNone) {
         {"EF BB BF 61", SourceEncoding::Utf8},
         {"FF FE 42 30", SourceEncoding::Utf16},
         {"FE FF 30 42", SourceEncoding::Utf16},
+        {"30 42 00 0A", SourceEncoding::Utf16},
         {"FF FE 00 00", std::nullopt},
         {"1B 24 42 30 21", SourceEncoding::Jis},
         {"1B 24 40 30 21", SourceEncoding::Jis},
