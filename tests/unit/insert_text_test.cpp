@@ -29,14 +29,13 @@ TEST(InsertText, DecodesUnicodeByTheGuessOrTheChoiceAndDropsTheByteOrderMark) {
         // UTF-16 without a mark, in the order that reads as text.
         {"42 30 0A 00", {}, "82 A0 0D 0A"},
         {"30 42 00 0D", {}, "82 A0 0D 0A"},
-        // Chosen: a mark of the form chosen is dropped; UTF-16 is
-        // little-endian unless its mark says otherwise.
+        // Chosen: a mark of the form chosen is dropped.
         {"EF BB BF 61", SourceEncoding::Utf8, "61 0D 0A"},
         {"61 62", SourceEncoding::Utf8, "61 62 0D 0A"},
-        {"42 30", SourceEncoding::Utf16, "82 A0 0D 0A"},
-        {"FF FE 42 30", SourceEncoding::Utf16, "82 A0 0D 0A"},
-        {"FE FF 30 42", SourceEncoding::Utf16, "82 A0 0D 0A"},
-        {"30 42 00 0A", SourceEncoding::Utf16, "82 A0 0D 0A"},
+        {"42 30", SourceEncoding::Utf16Le, "82 A0 0D 0A"},
+        {"FF FE 42 30", SourceEncoding::Utf16Le, "82 A0 0D 0A"},
+        {"FE FF 30 42", SourceEncoding::Utf16Be, "82 A0 0D 0A"},
+        {"30 42 00 0A", SourceEncoding::Utf16Be, "82 A0 0D 0A"},
         // A legacy choice reads the bytes as before, UTF-8 or not.
         {"E3 81 82", SourceEncoding::ShiftJis, "E3 81 82 0D 0A"},
         {"B0 A1", SourceEncoding::EucJp, "88 9F 0D 0A"},
@@ -57,13 +56,13 @@ TEST(InsertText, RunsTheFileStepOnTheDecodedText) {
     } cases[] = {
         // Every break as CR LF, none added after a final one.
         {"61 0D 62 0A 63 0D 0A E3 81 82 0D 0A", {}, "61 0D 0A 62 0D 0A 63 0D 0A 82 A0 0D 0A", 0},
-        {"61 00 0D 00 0A 00 0A 00", SourceEncoding::Utf16, "61 0D 0A 0D 0A", 0},
+        {"61 00 0D 00 0A 00 0A 00", SourceEncoding::Utf16Le, "61 0D 0A 0D 0A", 0},
         // Cut at U+0000: nothing after it is inserted or counted as lost.
         {"E3 81 82 00 F0 9F 98 80", {}, "82 A0 0D 0A", 0},
-        {"42 30 00 00 3D D8", SourceEncoding::Utf16, "82 A0 0D 0A", 0},
-        {"42 30 41 00 00", SourceEncoding::Utf16, "82 A0 41 81 AC 0D 0A", 1},
+        {"42 30 00 00 3D D8", SourceEncoding::Utf16Le, "82 A0 0D 0A", 0},
+        {"42 30 41 00 00", SourceEncoding::Utf16Le, "82 A0 41 81 AC 0D 0A", 1},
         // A 0x00 byte within a UTF-16 unit is no cut.
-        {"00 30 0A 00", SourceEncoding::Utf16, "81 40 0D 0A", 0},
+        {"00 30 0A 00", SourceEncoding::Utf16Le, "81 40 0D 0A", 0},
     };
     for (const auto& c : cases) {
         const HostText host = InsertText(Hex(c.file), c.chosen);
@@ -89,7 +88,7 @@ TEST(InsertText, RefusesUtf32WithoutAChoice) {
     EXPECT_THROW(InsertText(Hex("FF FE 00 00 41 00 00 00")), UnsupportedText);
     EXPECT_THROW(InsertText(Hex("00 00 FE FF 00 00 00 41")), UnsupportedText);
     // Read as chosen, UTF-32LE's mark is UTF-16LE's followed by U+0000.
-    EXPECT_EQ(InsertText(Hex("FF FE 00 00 41 00"), SourceEncoding::Utf16).text, "");
+    EXPECT_EQ(InsertText(Hex("FF FE 00 00 41 00"), SourceEncoding::Utf16Le).text, "");
 }
 
 TEST(InsertText, LeavesLegacyTextsAsTheyWereInserted) {
@@ -133,7 +132,7 @@ TEST(InsertText, SaysWhenTheFileDoesNotLookLikeText) {
         {"61 00 62", SourceEncoding::Utf8, true},
         // A zero byte within a UTF-16 unit is none; U+0000 is.
         {"FF FE 41 00 42 00", {}, false},
-        {"41 00 42 00", SourceEncoding::Utf16, false},
+        {"41 00 42 00", SourceEncoding::Utf16Le, false},
         {"41 00 42 00", {}, false},
         {"FF FE 41 00 00 00 42 00", {}, true},
         // Binary to detection: a control byte it tests for, or 0xFF.
@@ -145,6 +144,24 @@ TEST(InsertText, SaysWhenTheFileDoesNotLookLikeText) {
     }
 }
 
+TEST(Utf16ChoiceFor, IsTheFilesByteOrder) {
+    const struct {
+        const char* file; // hex
+        SourceEncoding choice;
+    } cases[] = {
+        {"FF FE 30 42", SourceEncoding::Utf16Le},
+        {"FE FF 42 30", SourceEncoding::Utf16Be},
+        {"30 42 00 0A", SourceEncoding::Utf16Be},
+        {"42 30 0A 00", SourceEncoding::Utf16Le},
+        // No mark, and no order that reads as text.
+        {"30 42 30 44", SourceEncoding::Utf16Le},
+        {"88 9F 00", SourceEncoding::Utf16Le},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16ChoiceFor(Hex(c.file)), c.choice) << c.file;
+    }
+}
+
 TEST(ProposedEncoding, IsTheGuessOrNone) {
     const struct {
         const char* file; // hex
@@ -152,9 +169,9 @@ TEST(ProposedEncoding, IsTheGuessOrNone) {
     } cases[] = {
         {"E3 81 82", SourceEncoding::Utf8},
         {"EF BB BF 61", SourceEncoding::Utf8},
-        {"FF FE 42 30", SourceEncoding::Utf16},
-        {"FE FF 30 42", SourceEncoding::Utf16},
-        {"30 42 00 0A", SourceEncoding::Utf16},
+        {"FF FE 42 30", SourceEncoding::Utf16Le},
+        {"FE FF 30 42", SourceEncoding::Utf16Be},
+        {"30 42 00 0A", SourceEncoding::Utf16Be},
         {"FF FE 00 00", std::nullopt},
         {"1B 24 42 30 21", SourceEncoding::Jis},
         {"1B 24 40 30 21", SourceEncoding::Jis},

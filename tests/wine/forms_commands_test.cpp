@@ -326,7 +326,7 @@ TEST(FormsCommands, TheCodeDialogPreviewsTheFileAsEachChoiceWouldInsertIt) {
     const TempFile file(euc);
     constexpr SourceEncoding choices[] = {SourceEncoding::ShiftJis, SourceEncoding::Jis,
                                           SourceEncoding::EucJp, SourceEncoding::Utf8,
-                                          SourceEncoding::Utf16};
+                                          SourceEncoding::Utf16Le};
 
     const CodeDialogWindow form = OpenCodeDialog(scene, file.Path());
     ASSERT_TRUE(form.wnd);

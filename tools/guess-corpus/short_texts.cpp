@@ -5,7 +5,8 @@
 // EUC-JP (every JIS X 0208 character). glibc's iconv says which byte pairs
 // are characters, apart from the core's own tables. Counts the texts that
 // GuessFileEncoding takes for anything but legacy text ("flips"), prints up
-// to --examples of them, and exits with 1 when there is one.
+// to --examples of each form on standard error, and exits with 1 when there
+// is one.
 //
 //   short_texts [--examples N]
 #include "jconvert/guess.h"
@@ -52,16 +53,13 @@ std::vector<std::string> Characters(const char* charset, bool shiftJis) {
 
 struct Count {
     std::size_t texts = 0, flips = 0;
+    std::vector<std::string> examples;
 };
 
 void Try(const std::string& text, Count& count, std::size_t examples) {
     ++count.texts;
     if (GuessFileEncoding(text).encoding == FileEncoding::Legacy) return;
-    if (count.flips++ < examples) {
-        std::printf("    flipped:");
-        for (const unsigned char c : text) std::printf(" %02X", c);
-        std::printf("\n");
-    }
+    if (count.flips++ < examples) count.examples.push_back(text);
 }
 
 } // namespace
@@ -99,6 +97,11 @@ int main(int argc, char** argv) {
                     count.flips);
         std::fflush(stdout);
         flips += count.flips;
+        for (const std::string& text : count.examples) {
+            std::fprintf(stderr, "flipped, %s:", form.name);
+            for (const unsigned char c : text) std::fprintf(stderr, " %02X", c);
+            std::fprintf(stderr, "\n");
+        }
     }
     return flips == 0 ? 0 : 1;
 }

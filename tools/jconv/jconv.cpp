@@ -310,13 +310,14 @@ const char* DetectedName(std::string_view text) {
     return DetectedCodeName(DetectCode(text));
 }
 
-std::optional<SourceEncoding> SourceOf(std::optional<Code> as) {
+// The choice that --as names for the file, UTF-16 in the file's own order.
+std::optional<SourceEncoding> SourceOf(std::optional<Code> as, std::string_view file) {
     if (!as) return std::nullopt;
     switch (*as) {
     case Code::Jis: return SourceEncoding::Jis;
     case Code::Euc: return SourceEncoding::EucJp;
     case Code::Utf8: return SourceEncoding::Utf8;
-    case Code::Utf16: return SourceEncoding::Utf16;
+    case Code::Utf16: return Utf16ChoiceFor(file);
     default: return SourceEncoding::ShiftJis;
     }
 }
@@ -326,7 +327,7 @@ std::optional<SourceEncoding> SourceOf(std::optional<Code> as) {
 // is chosen. Says on standard error how many characters the whole file
 // loses for that choice.
 std::string Preview(const Command& command, std::string_view file) {
-    std::optional<SourceEncoding> choice = SourceOf(command.as);
+    std::optional<SourceEncoding> choice = SourceOf(command.as, file);
     if (!choice) choice = ProposedEncoding(file).value_or(SourceEncoding::EucJp);
     if (const std::size_t lost = LostCount(file, *choice)) {
         std::fprintf(stderr,
@@ -400,7 +401,8 @@ int main(int argc, char** argv) {
                 output.bytes = Preview(command, *data);
                 break;
             }
-            HostText host = InsertText(std::move(*data), SourceOf(command.as));
+            const std::optional<SourceEncoding> choice = SourceOf(command.as, *data);
+            HostText host = InsertText(std::move(*data), choice);
             if (host.notText) {
                 std::fprintf(stderr,
                              "jconv: warning: %s does not look like text; only what comes before "
