@@ -199,7 +199,7 @@ std::size_t JapaneseCharacters(std::string_view utf8) {
 // UTF-8 seldom reads as legacy text at all: continuation bytes below A1
 // break EUC-JP's pairs, 80 and A0 are no Shift_JIS bytes, and most kana read
 // as pairs that are no character. What is given up: a UTF-8 text of a single
-// three-byte character that also reads as Shift_JIS, such as "と" alone (纃ｨ).
+// three-byte character that also reads as Shift_JIS, such as "ヽ" alone (繝ｽ).
 // tools/guess-corpus measures all this, exhaustively on the short texts.
 bool PassesGuard(std::string_view utf8) {
     if (!ReadsAsShiftJis(utf8) && !ReadsAsEucJp(utf8)) return true;
