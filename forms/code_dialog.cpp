@@ -34,9 +34,11 @@ constexpr Bounds CancelBounds{.left = 267, .top = 80, .width = 75, .height = 25}
 constexpr Bounds PreviewBounds{.left = 8, .top = 168, .width = 448, .height = 240};
 constexpr Bounds LostBounds{.left = 8, .top = 414, .width = 448, .height = 14};
 
+// The choices, one for each radio button: Utf16Le stands for UTF-16 in
+// whichever order the file is in.
 constexpr SourceEncoding Choices[] = {SourceEncoding::ShiftJis, SourceEncoding::Jis,
                                       SourceEncoding::EucJp, SourceEncoding::Utf8,
-                                      SourceEncoding::Utf16};
+                                      SourceEncoding::Utf16Le};
 
 const char* GuessText(std::optional<SourceEncoding> guess) {
     if (!guess) return "";
@@ -44,7 +46,8 @@ const char* GuessText(std::optional<SourceEncoding> guess) {
     case SourceEncoding::Jis: return "(JISと推測されます)";
     case SourceEncoding::EucJp: return "(EUCと推測されます)";
     case SourceEncoding::Utf8: return "(UTF-8と推測されます)";
-    case SourceEncoding::Utf16: return "(UTF-16と推測されます)";
+    case SourceEncoding::Utf16Le:
+    case SourceEncoding::Utf16Be: return "(UTF-16と推測されます)";
     case SourceEncoding::ShiftJis: break;
     }
     return "(Shift_JISと推測されます)";
@@ -74,7 +77,8 @@ RadioButton& CodeDialog::ChoiceFor(SourceEncoding encoding) {
     case SourceEncoding::Jis: return jisChoice_;
     case SourceEncoding::EucJp: return eucChoice_;
     case SourceEncoding::Utf8: return utf8Choice_;
-    case SourceEncoding::Utf16: return utf16Choice_;
+    case SourceEncoding::Utf16Le:
+    case SourceEncoding::Utf16Be: return utf16Choice_;
     case SourceEncoding::ShiftJis: break;
     }
     return sjisChoice_;
@@ -82,7 +86,8 @@ RadioButton& CodeDialog::ChoiceFor(SourceEncoding encoding) {
 
 std::optional<SourceEncoding> CodeDialog::Checked() {
     for (const SourceEncoding encoding : Choices) {
-        if (ChoiceFor(encoding).Checked()) return encoding;
+        if (!ChoiceFor(encoding).Checked()) continue;
+        return encoding == SourceEncoding::Utf16Le ? utf16_ : encoding;
     }
     return std::nullopt;
 }
@@ -112,6 +117,7 @@ CodeDialog::Answer CodeDialog::Ask(std::string_view fileBytes,
     guessLabel_.SetCaption(GuessText(guess));
     if (guess) ChoiceFor(*guess).SetChecked(true);
     file_ = fileBytes;
+    utf16_ = Utf16ChoiceFor(fileBytes);
     lostCounts_ = {};
     ShowPreview();
 

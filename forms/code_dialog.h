@@ -43,14 +43,16 @@ class CodeDialog : public Form {
     RadioButton jisChoice_;
     RadioButton eucChoice_;
     RadioButton utf8Choice_;
-    RadioButton utf16Choice_; // little-endian unless the file's mark says otherwise
+    RadioButton utf16Choice_;
     Button okButton_;
     Button cancelButton_;
     Label guessLabel_;
     TextBox preview_;
     Label lostLabel_; // how many characters the whole file loses for the choice
 
-    // While Ask runs: the file, and the lost counts found so far, by choice.
+    // While Ask runs: the file, the byte order its UTF-16 choice reads it in,
+    // and the lost counts found so far, by choice.
     std::string_view file_;
-    std::array<std::optional<std::size_t>, 5> lostCounts_;
+    SourceEncoding utf16_ = SourceEncoding::Utf16Le;
+    std::array<std::optional<std::size_t>, 6> lostCounts_;
 };

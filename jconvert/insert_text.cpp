@@ -96,9 +96,13 @@ std::optional<UnicodeReading> ChosenUnicode(std::string_view bytes, SourceEncodi
     if (chosen == SourceEncoding::Utf8) {
         return UnicodeReading{UnicodeForm::Utf8, bytes.starts_with("\xEF\xBB\xBF") ? 3u : 0u};
     }
-    if (chosen != SourceEncoding::Utf16) return std::nullopt;
-    if (bytes.starts_with("\xFE\xFF")) return UnicodeReading{UnicodeForm::Utf16Be, 2};
-    return UnicodeReading{UnicodeForm::Utf16Le, bytes.starts_with("\xFF\xFE") ? 2u : 0u};
+    if (chosen == SourceEncoding::Utf16Le) {
+        return UnicodeReading{UnicodeForm::Utf16Le, bytes.starts_with("\xFF\xFE") ? 2u : 0u};
+    }
+    if (chosen == SourceEncoding::Utf16Be) {
+        return UnicodeReading{UnicodeForm::Utf16Be, bytes.starts_with("\xFE\xFF") ? 2u : 0u};
+    }
+    return std::nullopt;
 }
 
 HostText FromChoice(std::string fileBytes, SourceEncoding chosen, bool& openEnd) {
@@ -149,8 +153,8 @@ HostText InsertText(std::string fileBytes, std::optional<SourceEncoding> chosen)
 std::optional<SourceEncoding> ProposedEncoding(std::string_view fileBytes) {
     switch (GuessFileEncoding(fileBytes).encoding) {
     case FileEncoding::Utf8: return SourceEncoding::Utf8;
-    case FileEncoding::Utf16Le:
-    case FileEncoding::Utf16Be: return SourceEncoding::Utf16;
+    case FileEncoding::Utf16Le: return SourceEncoding::Utf16Le;
+    case FileEncoding::Utf16Be: return SourceEncoding::Utf16Be;
     case FileEncoding::Legacy: break;
     default: return std::nullopt;
     }
@@ -161,6 +165,15 @@ std::optional<SourceEncoding> ProposedEncoding(std::string_view fileBytes) {
     case CodeSjis: return SourceEncoding::ShiftJis;
     default: return std::nullopt;
     }
+}
+
+SourceEncoding Utf16ChoiceFor(std::string_view fileBytes) {
+    if (fileBytes.starts_with("\xFE\xFF")) return SourceEncoding::Utf16Be;
+    if (fileBytes.starts_with("\xFF\xFE")) return SourceEncoding::Utf16Le;
+    // Without a mark, only a file with a zero byte can be guessed UTF-16.
+    if (fileBytes.find('\0') == std::string_view::npos) return SourceEncoding::Utf16Le;
+    return GuessFileEncoding(fileBytes).encoding == FileEncoding::Utf16Be ? SourceEncoding::Utf16Be
+                                                                          : SourceEncoding::Utf16Le;
 }
 
 std::string PreviewText(std::string_view head, bool wholeFile, SourceEncoding choice,

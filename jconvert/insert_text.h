@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-// The encodings a user can name for a file in the code selection dialog.
-enum class SourceEncoding { ShiftJis, Jis, EucJp, Utf8, Utf16 };
+// The encodings a user can name for a file in the code selection dialog,
+// UTF-16 in the byte order that Utf16ChoiceFor finds for the file.
+enum class SourceEncoding { ShiftJis, Jis, EucJp, Utf8, Utf16Le, Utf16Be };
 
 // A file that nothing is inserted from: its bytes are in an encoding that
 // the pipeline does not read (UTF-32). The message is for logs and jconv;
@@ -37,8 +38,7 @@ struct HostText {
 // and UTF-16 are decoded to Shift_JIS, a legacy text goes to Shift_JIS from
 // the encoding that detection guesses (one it cannot place stays as it is),
 // and UTF-32 throws UnsupportedText. With a choice, the bytes are read in
-// that encoding; for Utf16, as little-endian unless a byte order mark says
-// big-endian. A byte order mark of the form read is dropped. Then the file
+// that encoding. A byte order mark of the form read is dropped. Then the file
 // step: the text is cut at the first zero byte (U+0000), and every line
 // break becomes CR LF. Takes the bytes by value and frees them as soon as
 // they are read, so a large file is held at most about three times at once.
@@ -64,6 +64,10 @@ std::string PreviewText(std::string_view head, bool wholeFile, SourceEncoding ch
 // InsertText(fileBytes, choice).lost.count, counted without building the
 // text; 0 for the legacy choices, which lose nothing.
 std::size_t LostCount(std::string_view fileBytes, SourceEncoding choice);
+
+// The UTF-16 choice for a file: in the order of its byte order mark, else in
+// the order that the guess reads it in, else little-endian.
+SourceEncoding Utf16ChoiceFor(std::string_view fileBytes);
 
 // The choice that the code selection dialog proposes for a file: its guess,
 // or none where it cannot tell (a text that detection leaves open, UTF-32).

@@ -3,13 +3,16 @@
 # Debian packages: whole pages and single lines of up to 60 characters, in
 # UTF-8 and in Shift_JIS, EUC-JP, JIS and both with half-width katakana, and
 # prints how many legacy texts it flips to UTF-8 and how many UTF-8 texts it
-# recognises (tools/guess-corpus/guess_corpus.cpp). Then measures the
+# recognises, and the same for UTF-16 without a byte order mark
+# (tools/guess-corpus/guess_corpus.cpp). Then tries the guess on every
+# legacy text of one and two characters (tools/guess-corpus/short_texts.cpp,
+# about 30 s: none may be flipped). Then measures the
 # tie-break between EUC-JP and Shift_JIS on the lines that DetectCode leaves
 # euc-or-sjis (tools/guess-corpus/tie_break_corpus.cpp), after checking that
 # its table of costs is what scripts/gen-jis-costs.py makes from the even
 # man pages. Relies on scripts/deps.sh having installed the packages;
-# installs nothing itself. Besides building, takes about 35 s the first time,
-# most of it making the corpora, and 20 s after. Exits with 1 when a target
+# installs nothing itself. Besides building, takes about 70 s the first time,
+# most of it making the corpora, and 55 s after. Exits with 1 when a target
 # is missed.
 #
 #   GUESS_BUILD       build folder, corpora under it    (default build/guess-corpus)
@@ -41,7 +44,7 @@ done
 tool=${GUESS_TOOL:-}
 if [ -z "$tool" ]; then
     cmake --preset native -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" -j2 --target guess_corpus tie_break_corpus
+    cmake --build "$build" -j2 --target guess_corpus tie_break_corpus short_texts
     tool=$build/tools/guess-corpus/guess_corpus
 fi
 
@@ -97,6 +100,11 @@ status=0
 sample=()
 [ -n "${GUESS_SAMPLE:-}" ] && mkdir -p "$GUESS_SAMPLE" && sample=(--sample "$GUESS_SAMPLE")
 "$tool" --examples "${GUESS_EXAMPLES:-8}" "${sample[@]}" "${sources[@]}" || status=1
+
+echo
+echo "== Every legacy text of one and of two characters, alone and with CR LF"
+echo
+"$(dirname "$tool")/short_texts" --examples "${GUESS_EXAMPLES:-8}" || status=1
 
 echo
 echo "== The tie-break between EUC-JP and Shift_JIS"

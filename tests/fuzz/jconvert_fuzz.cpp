@@ -105,12 +105,25 @@ void CheckGuess(std::string_view text, std::string_view view) {
     const EncodingGuess guess = GuessFileEncoding(text);
     Require(guess.bomLength <= text.size(), "the byte order mark lies inside the text");
     const bool bom = guess.bomLength > 0;
-    if (!bom) {
-        Require(guess.encoding == FileEncoding::Legacy || guess.encoding == FileEncoding::Utf8,
-                "without a byte order mark only UTF-8 is guessed");
+    const std::size_t zero = text.find('\0');
+    const bool utf16 =
+        guess.encoding == FileEncoding::Utf16Le || guess.encoding == FileEncoding::Utf16Be;
+    if (!bom && utf16) {
+        Require(zero != std::string_view::npos && text.size() % 2 == 0,
+                "UTF-16 without a mark has a zero byte and whole units");
     }
-    if (!bom && guess.encoding == FileEncoding::Utf8) {
-        Require(valid && multiByte, "UTF-8 without a mark is valid and has a multi-byte sequence");
+    // UTF-8 and legacy text are judged by the bytes before the first zero.
+    const std::string_view beforeZero = text.substr(0, zero);
+    if (guess.encoding == FileEncoding::Utf8) {
+        bool beforeMulti = false;
+        Require(
+            IsStrictUtf8(beforeZero.substr(guess.bomLength), beforeMulti) && (bom || beforeMulti),
+            "UTF-8 is valid before the first zero, after its mark or with a multi-byte sequence");
+    }
+    if (guess.encoding == FileEncoding::Utf8 || guess.encoding == FileEncoding::Legacy) {
+        const EncodingGuess cut = GuessFileEncoding(beforeZero);
+        Require(cut.encoding == guess.encoding && cut.bomLength == guess.bomLength,
+                "nothing after the first zero changes the guess");
     }
     const std::string copy(view);
     const EncodingGuess ofView = GuessFileEncoding(view), ofCopy = GuessFileEncoding(copy);

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const SourceEncoding choice :
          {SourceEncoding::ShiftJis, SourceEncoding::Jis, SourceEncoding::EucJp,
-          SourceEncoding::Utf8, SourceEncoding::Utf16}) {
+          SourceEncoding::Utf8, SourceEncoding::Utf16Le, SourceEncoding::Utf16Be}) {
         const HostText whole = InsertText(std::string(bytes), choice);
         Require(LostCount(bytes, choice) == whole.lost.count, "LostCount is the insert's count");
         const std::string_view shown = FirstLines(whole.text, lines);

@@ -153,11 +153,13 @@ void CheckGuessAndPipeline(std::string_view bytes) {
     Require(guess.bomLength <= bytes.size(), "the mark lies within the bytes");
     bool multiByte = false;
     if (guess.encoding == FileEncoding::Utf8 && guess.bomLength == 0) {
-        Require(IsStrictUtf8(bytes, multiByte), "UTF-8 is guessed only for strict UTF-8");
+        Require(IsStrictUtf8(bytes.substr(0, bytes.find('\0')), multiByte),
+                "UTF-8 is guessed only for strict UTF-8 before the first zero");
     }
     ProposedEncoding(bytes);
     const std::optional<SourceEncoding> choices[] = {
-        std::nullopt, SourceEncoding::Utf8, SourceEncoding::Utf16, SourceEncoding::ShiftJis};
+        std::nullopt, SourceEncoding::Utf8, SourceEncoding::Utf16Le, SourceEncoding::Utf16Be,
+        SourceEncoding::ShiftJis};
     for (const auto& chosen : choices) {
         HostText host;
         try {
@@ -171,7 +173,7 @@ void CheckGuessAndPipeline(std::string_view bytes) {
         // The legacy path is as it always was (a JIS text may, for one, end
         // in a cut-off escape sequence that takes the last CR LF along).
         const std::string_view text = host.text;
-        if (chosen == SourceEncoding::Utf8 || chosen == SourceEncoding::Utf16) {
+        if (chosen && *chosen != SourceEncoding::ShiftJis) {
             Require(text.find('\0') == std::string_view::npos, "the host gets no zero byte");
             Require(text.empty() || text.ends_with("\r\n"), "decoded text ends with CR LF");
             CheckLost(text, host.lost, SjisGeta, SjisLength);

@@ -9,9 +9,10 @@ and compares standard output byte for byte with the model. On a mismatch it
 prints the input, the command and both outputs, and exits 1.
 
 The model knows the legacy rules only: where the core's guess may take an
-input for Unicode (a byte order mark, or strict UTF-8 with a byte from 0x80
-up), the commands that guess (detect, convert --to, insert without --as) are
-skipped for it, and counted.
+input for Unicode (a byte order mark, UTF-16 without one, or strict UTF-8
+with a byte from 0x80 up before the first zero byte), the commands that
+guess (detect, convert --to, insert without --as) are skipped for it, and
+counted.
 
 Two behaviours are open by design, see jconv_ref.py:
   --kana-byte any|HEX   second byte of EucKanaToJis for a byte with no table
@@ -206,18 +207,46 @@ def generate(rnd):
 
 # ------------------------------------------------------------------- running
 
-BOMS = (b"\xef\xbb\xbf", b"\xff\xfe", b"\xfe\xff", b"\x00\x00\xfe\xff")
+BOMS = (b"\xff\xfe", b"\xfe\xff", b"\x00\x00\xfe\xff")
+
+
+def utf16_reads_as_text(data, order):
+    """Whether data read as UTF-16 in order ("le" or "be") is text: no odd
+    last byte, lone surrogate or control character but tab, CR and LF. The
+    guess also asks that code page 932 holds most of it: not modelled, so
+    this says "may be" more often than the guess says "is"."""
+    if len(data) % 2:
+        return False
+    units = [int.from_bytes(data[i:i + 2], "little" if order == "le" else "big")
+             for i in range(0, len(data), 2)]
+    i = 0
+    while i < len(units):
+        u = units[i]
+        if 0xD800 <= u <= 0xDBFF and i + 1 < len(units) and 0xDC00 <= units[i + 1] <= 0xDFFF:
+            i += 2
+            continue
+        if (u < 0x20 and u not in (0x09, 0x0A, 0x0D)) or 0x7F <= u <= 0x9F \
+                or 0xD800 <= u <= 0xDFFF or u >= 0xFFFE:
+            return False
+        i += 1
+    return True
 
 
 def may_be_unicode(data):
-    """Whether the guess may read data as Unicode, outside the model."""
+    """Whether the guess may read data as Unicode, outside the model: a
+    UTF-16 or UTF-32 byte order mark, UTF-16 without one for data with a
+    zero byte, or strict UTF-8 with a byte from 0x80 up (a UTF-8 byte order
+    mark included) before the first zero byte."""
     if data.startswith(BOMS):
         return True
+    if b"\x00" in data and (utf16_reads_as_text(data, "le") or utf16_reads_as_text(data, "be")):
+        return True
+    text = data.split(b"\x00", 1)[0]
     try:
-        data.decode("utf-8")  # strict: no overlong form, surrogate or cut-off sequence
+        text.decode("utf-8")  # strict: no overlong form, surrogate or cut-off sequence
     except UnicodeDecodeError:
         return False
-    return any(b >= 0x80 for b in data)
+    return any(b >= 0x80 for b in text)
 
 
 def guesses(cmd):

@@ -70,7 +70,7 @@ void ExpectSame(const std::string& bytes) {
     const std::string marked = "\xFF\xFE" + bytes;
     const std::vector<char> markedBuffer(marked.begin(), marked.end());
     EXPECT_EQ(LostCount(std::string_view(markedBuffer.data(), markedBuffer.size()),
-                        SourceEncoding::Utf16),
+                        SourceEncoding::Utf16Le),
               referenceLost.count)
         << "LostCount from UTF-16 on " << ToHex(bytes);
     Compare("SjisToUtf8", bytes, SjisToUtf8(text, lost), R::SjisToUtf8(text, referenceLost));

@@ -1,12 +1,14 @@
-// GuessFileEncoding: byte order marks, strict UTF-8, the guard against legacy
-// texts that are valid UTF-8 by chance, the block path against its
-// byte-by-byte reference, and the guess over a sample of the measured corpora.
+// GuessFileEncoding: byte order marks, UTF-16 without one, the cut at the
+// first zero, strict UTF-8, the guard against legacy texts that are valid
+// UTF-8 by chance, the block path against its byte-by-byte reference, and the
+// guess over a sample of the measured corpora.
 #include "jconvert/guess.h"
 #include "tests/unit/hex.h"
 #include "jconvert/reference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,8 +69,11 @@ TEST(GuessFileEncoding, ByteOrderMarksDecide) {
     ExpectGuesses({
         {Hex("EF BB BF"), F::Utf8, 3},
         {Hex("EF BB BF 61"), F::Utf8, 3},
-        // The mark decides even over bytes that are no UTF-8.
-        {Hex("EF BB BF 82 A0"), F::Utf8, 3},
+        {Hex("EF BB BF E3 81 82"), F::Utf8, 3},
+        // UTF-8's mark counts only before valid UTF-8: EF BB BF BC is EUC-JP
+        // "鏤深" too.
+        {Hex("EF BB BF 82 A0"), F::Legacy, 0},
+        {Hex("EF BB BF BC 0D 0A"), F::Legacy, 0},
         {Hex("FF FE 42 30"), F::Utf16Le, 2},
         {Hex("FE FF 30 42"), F::Utf16Be, 2},
         {Hex("FF FE"), F::Utf16Le, 2},
@@ -83,12 +88,51 @@ TEST(GuessFileEncoding, ByteOrderMarksDecide) {
         {Hex("00 00 FE"), F::Legacy, 0},
         {Hex("61 EF BB BF E3 81 82"), F::Utf8, 0},
         {Hex("61 FF FE"), F::Legacy, 0},
-        // UTF-16 without a mark is never guessed, even where it is valid UTF-8.
+        // UTF-16 without a mark or a zero byte is never guessed, even where
+        // it is valid UTF-8.
         {Hex("42 30 44 30"), F::Legacy, 0},
-        {Hex("00 61 00 62"), F::Legacy, 0},
     });
 }
 
+TEST(GuessFileEncoding, Utf16WithoutAMarkIsTheOrderThatReadsAsText) {
+    using F = FileEncoding;
+    ExpectGuesses({
+        // "あい" and a line break, each way round; "ab" in either order.
+        {Hex("42 30 44 30 0D 00 0A 00"), F::Utf16Le, 0},
+        {Hex("30 42 30 44 00 0D 00 0A"), F::Utf16Be, 0},
+        {Hex("61 00 62 00"), F::Utf16Le, 0},
+        {Hex("00 61 00 62"), F::Utf16Be, 0},
+        // "一" alone has its zero in the low byte; read the other way it is
+        // U+004E "N": both read as text, and the line break decides.
+        {Hex("00 4E 0A 00"), F::Utf16Le, 0},
+        {Hex("4E 00 00 0A"), F::Utf16Be, 0},
+        // An emoji among Japanese ("あいうえおか😀き") is a pair, and lost
+        // later, not here.
+        {Hex("42 30 44 30 46 30 48 30 4A 30 4B 30 3D D8 00 DE 4D 30 0A 00"), F::Utf16Le, 0},
+        // Not text either way: a lone surrogate, a control character,
+        // U+0000, an odd last byte.
+        {Hex("00 D8 61 00"), F::Legacy, 0},
+        {Hex("01 00 61 00"), F::Legacy, 0},
+        {Hex("61 00 00 00"), F::Legacy, 0},
+        {Hex("61 00 62"), F::Legacy, 0},
+        // Text with a stray zero reads as UTF-16 that code page 932 mostly
+        // cannot hold: "hello" and a zero would be 敨汬o, Shift_JIS "あ" and a
+        // zero and LF 芠 and LF.
+        {std::string("hello\0", 6), F::Legacy, 0},
+        {Hex("82 A0 00 0A"), F::Legacy, 0},
+    });
+}
+
+TEST(GuessFileEncoding, LooksOnlyBeforeTheFirstZero) {
+    using F = FileEncoding;
+    ExpectGuesses({
+        // EUC-JP "的", a zero, "あ" in UTF-8: the UTF-8 after the zero is
+        // not inserted, and does not make the text before it UTF-8.
+        {Hex("C5 AA 00 E3 81 82"), F::Legacy, 0},
+        {Hex("E3 81 82 E3 81 84 00 82"), F::Utf8, 0},
+        {Hex("EF BB BF 61 00 82"), F::Utf8, 3},
+    });
+}
 TEST(IsStrictUtf8, Validity) {
     const struct {
         const char* hex;
@@ -155,11 +199,22 @@ TEST(GuessFileEncoding, GuardOnTextsValidBothWays) {
         {Hex("E3 81 82"), F::Utf8, 0},
         {Hex("C2 A0 C2 A0 61"), F::Utf8, 0},
         {Hex("35 20 C3 97"), F::Utf8, 0},
-        // Well-formed legacy text: UTF-8 only when it reads as Japanese.
-        // "と" is also Shift_JIS E381 and a katakana; "α と"; "と𠮷".
+        // Nor a small kana straight after a pair: "と" would be Shift_JIS
+        // 縺ｨ, "α と" and "ʸ と" the same after EUC-JP or Shift_JIS that
+        // breaks there.
         {Hex("E3 81 A8"), F::Utf8, 0},
         {Hex("CE B1 20 E3 81 A8"), F::Utf8, 0},
+        {Hex("CA B8 20 E3 81 A8"), F::Utf8, 0},
+        // Nor the user-defined area of Shift_JIS, where UTF-8's four-byte
+        // sequences fall: "Thanks 👍" (F09F 918D), "と𠮷".
+        {Hex("54 68 61 6E 6B 73 20 F0 9F 91 8D 0D 0A"), F::Utf8, 0},
         {Hex("E3 81 A8 F0 A0 AE B7"), F::Utf8, 0},
+        // Text that reads as legacy text is UTF-8 only when that reading is
+        // clearly better: Japanese, two or more three-byte characters, all
+        // of them held by code page 932. "ヽ" alone is Shift_JIS 繝ｽ too, and
+        // stays legacy; "アイ" (繧｢繧､) is UTF-8.
+        {Hex("E3 83 BD"), F::Legacy, 0},
+        {Hex("E3 82 A2 E3 82 A4"), F::Utf8, 0},
         // Legacy text that is valid UTF-8: Shift_JIS "ﾃｽ" (UTF-8 "ý"),
         // EUC-JP "表 2." ("ɽ 2."), Shift_JIS "ﾑでは、" (Cyrillic, Latin
         // Extended-A and a combining mark).
@@ -173,9 +228,6 @@ TEST(GuessFileEncoding, GuardOnTextsValidBothWays) {
         // and two Shift_JIS katakana too. UTF-8 "Ū" and EUC-JP "的)".
         {Hex("C5 AA 09 4C 41 54 49 4E"), F::Legacy, 0},
         {Hex("C5 AA 29"), F::Legacy, 0},
-        // Two-byte characters beyond Latin-1, Greek and Cyrillic beside
-        // Japanese: "ʸ と".
-        {Hex("CA B8 20 E3 81 A8"), F::Legacy, 0},
     });
 }
 
@@ -184,13 +236,23 @@ TEST(IsStrictUtf8, BlockPathAgreesWithReferenceAtBlockEdges) {
     // 16-byte block and an 8-byte word; the text lies in a buffer of exactly
     // its size, so that the sanitizers see a block read past its end.
     const std::string_view sequences[] = {
-        "\xE3\x81\x82", "\xC2\x80",     "\xF0\x90\x80\x80", "\xE3\x81", "\x80",
-        "\xC0\x80",     "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF",     "\x7F",
+        "\xE3\x81\x82",
+        "\xC2\x80",
+        "\xF0\x90\x80\x80",
+        "\xE3\x81",
+        "\x80",
+        "\xC0\x80",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "\xFF",
+        "\x7F",
         // Runs of three-byte sequences, ended well or by a fault: the
         // lowest and highest around the surrogates, an overlong form, a
         // surrogate and a cut sequence.
         "\xE3\x81\x82\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF",
-        "\xE3\x81\x82\xE0\x9F\xBF", "\xE3\x81\x82\xED\xA0\x80", "\xE3\x81\x82\xEF\xBF",
+        "\xE3\x81\x82\xE0\x9F\xBF",
+        "\xE3\x81\x82\xED\xA0\x80",
+        "\xE3\x81\x82\xEF\xBF",
     };
     for (const std::string_view sequence : sequences) {
         for (std::size_t before = 0; before <= 40; ++before) {
@@ -214,8 +276,12 @@ TEST(GuessFileEncoding, CorpusSampleAndSamples) {
     // are valid UTF-8 as well.
     const std::filesystem::path sample = Source / "tests/fixtures/guess";
     std::size_t utf8Lines = 0, legacyLines = 0;
+    // Given up, as the guard says: a single three-byte character whose
+    // bytes read as two Shift_JIS characters.
+    const std::vector<std::string> givenUp = {"作|", "ヽ"};
     for (const std::string& line : Lines(ReadFile(sample / "lines.utf8"))) {
-        EXPECT_EQ(GuessFileEncoding(line).encoding, FileEncoding::Utf8) << line;
+        const bool kept = std::find(givenUp.begin(), givenUp.end(), line) == givenUp.end();
+        EXPECT_EQ(GuessFileEncoding(line).encoding == FileEncoding::Utf8, kept) << line;
         ++utf8Lines;
     }
     for (const char* form : {"lines.euc", "lines-kana.euc", "lines-kana.sjis"}) {

@@ -66,16 +66,16 @@ TEST(PreviewText, CutsAHeadBackToItsLastWholeCharacter) {
         {"EF BB BF 61", Utf8, 2, ""},
         // UTF-16: an odd byte, and a high surrogate before its low one.
         // Whole: 82 A0 82 A2 0D 0A, and 81 AC 41 0D 0A (U+1F600 is lost).
-        {"FE FF 30 42 30 44", Utf16, 5, "82 A0"},
-        {"3D D8 00 DE 41 00", Utf16, 2, ""},
-        {"3D D8 00 DE 41 00", Utf16, 3, ""},
+        {"FE FF 30 42 30 44", Utf16Be, 5, "82 A0"},
+        {"3D D8 00 DE 41 00", Utf16Le, 2, ""},
+        {"3D D8 00 DE 41 00", Utf16Le, 3, ""},
         // A CR at the head's end is its line's break whatever follows: one
         // CR LF, and no empty line after it. Whole: 61 0D 0A 62 0D 0A.
         {"61 0D 0A 62", ShiftJis, 2, "61 0D 0A"},
-        {"61 00 0D 00 0A 00 62 00", Utf16, 4, "61 0D 0A"},
+        {"61 00 0D 00 0A 00 62 00", Utf16Le, 4, "61 0D 0A"},
         // A zero within the head ends the file there: the head is whole.
         {"61 00 62", ShiftJis, 2, "61 0D 0A"},
-        {"61 00 00 00 62 00", Utf16, 4, "61 0D 0A"},
+        {"61 00 00 00 62 00", Utf16Le, 4, "61 0D 0A"},
     };
     for (const auto& c : cases) {
         const std::string file = Hex(c.file);
@@ -140,9 +140,9 @@ TEST(LostCount, IsTheWholeInsertsCount) {
         // Nothing past U+0000 is inserted, so nothing there is lost.
         {"F0 9F 98 80 00 F0 9F 98 80", Utf8, 1},
         // UTF-16: lone surrogates, an odd last byte, by either mark.
-        {"3D D8 41 00 00 DE", Utf16, 2},
-        {"FE FF D8 3D DE 00 30 42 41", Utf16, 2},
-        {"FF FE 42 30 00 00 3D D8", Utf16, 0},
+        {"3D D8 41 00 00 DE", Utf16Le, 2},
+        {"FE FF D8 3D DE 00 30 42 41", Utf16Be, 2},
+        {"FF FE 42 30 00 00 3D D8", Utf16Le, 0},
         // The legacy choices read any byte as some character.
         {"F0 9F 98 80 ED A0 80", ShiftJis, 0},
         {"FF 80 8E", EucJp, 0},

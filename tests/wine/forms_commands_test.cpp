@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using forms::Scene;
@@ -24,7 +25,8 @@ namespace {
 const std::string kText = "表示するソフトの名前を入力してください。\r\n日本語の文章です。\r\n";
 
 // The same text as a Notepad of today saves it: UTF-8 without a byte order
-// mark; and as UTF-16LE with one.
+// mark; and as UTF-16LE with one, and as UTF-16 without one, as programs
+// that write wide characters save it.
 std::string Bytes(std::u8string_view utf8) {
     return {reinterpret_cast<const char*>(utf8.data()), utf8.size()};
 }
@@ -35,8 +37,13 @@ std::string Bytes(std::u16string_view utf16) {
 }
 const std::string kTextUtf8 =
     Bytes(u8"表示するソフトの名前を入力してください。\r\n日本語の文章です。\r\n");
-const std::string kTextUtf16 =
-    "\xFF\xFE" + Bytes(u"表示するソフトの名前を入力してください。\r\n日本語の文章です。\r\n");
+const std::string kTextUtf16Le =
+    Bytes(u"表示するソフトの名前を入力してください。\r\n日本語の文章です。\r\n");
+const std::string kTextUtf16 = "\xFF\xFE" + kTextUtf16Le;
+std::string BigEndian(std::string utf16) {
+    for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) std::swap(utf16[i], utf16[i + 1]);
+    return utf16;
+}
 
 const std::string kNotice =
     "[連続挿入モード]\r\n"
@@ -125,6 +132,7 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
         {"empty", "", ""},
         {"UTF-8 without a byte order mark", kTextUtf8, kText},
         {"UTF-16LE with a byte order mark", kTextUtf16, kText},
+        {"UTF-16LE without a byte order mark", kTextUtf16Le, kText},
     };
     Scene scene;
     ASSERT_TRUE(scene.Bar());
@@ -182,7 +190,7 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const TempFile jis(SjisToJis(kText)), euc(SjisToEuc(kText)), sjis(kText);
-    const TempFile utf8(kTextUtf8), utf16(kTextUtf16);
+    const TempFile utf8(kTextUtf8), utf16(kTextUtf16), utf16Be(BigEndian(kTextUtf16Le));
     // "あ" in EUC-JP is also two Shift_JIS half-width katakana: undecided.
     const TempFile either("\xA4\xA2");
     ASSERT_EQ(DetectCode("\xA4\xA2\r\n"), CodeEucOrSjis);
@@ -205,6 +213,7 @@ TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
         {"EUC-JP taken as JIS", euc, "(EUCと推測されます)", 3, 2, JisToSjis(SjisToEuc(kText))},
         {"UTF-8", utf8, "(UTF-8と推測されます)", 4, 0, kText},
         {"UTF-16", utf16, "(UTF-16と推測されます)", 5, 0, kText},
+        {"UTF-16BE without a byte order mark", utf16Be, "(UTF-16と推測されます)", 5, 0, kText},
         {"UTF-8 taken as EUC-JP", utf8, "(UTF-8と推測されます)", 4, 3,
          EucToSjis(TextFromFileBytes(kTextUtf8))},
     };
@@ -326,7 +335,7 @@ TEST(FormsCommands, TheCodeDialogPreviewsTheFileAsEachChoiceWouldInsertIt) {
     const TempFile file(euc);
     constexpr SourceEncoding choices[] = {SourceEncoding::ShiftJis, SourceEncoding::Jis,
                                           SourceEncoding::EucJp, SourceEncoding::Utf8,
-                                          SourceEncoding::Utf16};
+                                          SourceEncoding::Utf16Le};
 
     const CodeDialogWindow form = OpenCodeDialog(scene, file.Path());
     ASSERT_TRUE(form.wnd);

@@ -123,6 +123,33 @@ void WriteSample(const std::string& dir, const Form& form, const std::vector<std
     for (std::size_t i = 0; i < kept; ++i) out << lines[i * lines.size() / kept] << '\n';
 }
 
+// UTF-16 without a byte order mark, each way round: how many texts the
+// guess reads in their own order, and how many texts that are not UTF-16
+// but have a stray zero byte after them it takes for UTF-16.
+struct Utf16Tally {
+    std::size_t texts = 0, right = 0;
+    std::size_t strayZero = 0, misread = 0;
+    std::vector<std::string> missed;
+};
+
+void CountUtf16(Utf16Tally& tally, iconv_t le, iconv_t be, const std::string& utf8) {
+    for (const auto& [cd, order] :
+         {std::pair{le, FileEncoding::Utf16Le}, {be, FileEncoding::Utf16Be}}) {
+        ++tally.texts;
+        const bool right = GuessFileEncoding(Encode(cd, utf8)).encoding == order;
+        tally.right += right;
+        if (!right) tally.missed.push_back(utf8);
+    }
+}
+
+void CountStrayZero(Utf16Tally& tally, std::string text) {
+    // An even length, so that the zero byte stands in a unit either way.
+    text += text.size() % 2 ? std::string(1, '\0') : std::string(" \0", 2);
+    ++tally.strayZero;
+    const FileEncoding guess = GuessFileEncoding(text).encoding;
+    tally.misread += guess == FileEncoding::Utf16Le || guess == FileEncoding::Utf16Be;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +283,44 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // UTF-16 without a mark: pages as they are, lines as files of one line
+    // (with CR LF, whose zero bytes make a file a candidate at all); texts
+    // of the other forms with a stray zero byte.
+    iconv_t le = iconv_open("UTF-16LE", "UTF-8"), be = iconv_open("UTF-16BE", "UTF-8");
+    Utf16Tally pages16, lines16;
+    for (const Source& source : sources) {
+        for (const Texts* texts : {&source.text, &source.kana}) {
+            for (const std::string& page : texts->pages) CountUtf16(pages16, le, be, page);
+            for (const std::string& line : texts->lines) CountUtf16(lines16, le, be, line + "\r\n");
+        }
+    }
+    iconv_close(le);
+    iconv_close(be);
+    for (const Form& form : Forms) {
+        iconv_t cd = form.charset ? iconv_open(form.charset, "UTF-8") : iconv_t(-1);
+        for (const Source& source : sources) {
+            const Texts& texts = form.kana ? source.kana : source.text;
+            for (const std::string& page : texts.pages)
+                CountStrayZero(pages16, form.charset ? Encode(cd, page) : page);
+            for (const std::string& line : texts.lines)
+                CountStrayZero(lines16, form.charset ? Encode(cd, line) : line);
+        }
+        if (form.charset) iconv_close(cd);
+    }
+    std::printf("\nUTF-16 without a byte order mark, little- and big-endian, the text and its "
+                "half-width katakana form: how many the guess reads in their order; and texts of "
+                "every form above with a stray zero byte after them: how many it takes for "
+                "UTF-16.\n\n");
+    std::printf(
+        "| texts | UTF-16 | in their order | share | with a stray zero | taken for UTF-16 |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    for (const auto& [name, t] : {std::pair{"pages", &pages16}, {"lines", &lines16}}) {
+        std::printf("| %s | %zu | %zu | %s | %zu | %zu |\n", name, t->texts, t->right,
+                    Percent(t->right, t->texts).c_str(), t->strayZero, t->misread);
+    }
+    PrintExamples("UTF-16 lines not read in their order", lines16.missed, Forms[0], examples,
+                  false);
+
     // The targets: no legacy text flipped, every UTF-8 page recognised, and
     // 99.5% of the UTF-8 lines with a non-ASCII character, over all sources.
     const bool pagesMet = all.pages.guessedUtf8 == all.pages.highBytes;

@@ -25,16 +25,17 @@ constexpr std::string_view Usage =
     "       jconv --version\n"
     "\n"
     "detect   prints the guessed code: utf-8, utf-16le, utf-16be, utf-32le or\n"
-    "         utf-32be (by byte order mark, or strictly valid UTF-8), else\n"
-    "         ascii, binary, jis, jis-old, euc, sjis or euc-or-sjis\n"
+    "         utf-32be (by byte order mark, UTF-16 that reads as text, or\n"
+    "         strictly valid UTF-8), else ascii, binary, jis, jis-old, euc,\n"
+    "         sjis or euc-or-sjis\n"
     "convert  --to converts from the guessed code; a legacy text that is not\n"
     "         jis, euc or sjis passes unchanged to those, and is read as\n"
     "         Shift_JIS for utf-8. With --from, converts from the code given:\n"
     "         jis, euc, sjis, utf-8, utf-16le or utf-16be\n"
     "insert   writes the bytes the add-on hands to the editor for FILE: the\n"
     "         text in Shift_JIS from the guessed code, or from the code given\n"
-    "         with --as (utf-16: little-endian unless a byte order mark says\n"
-    "         big-endian), cut at the first zero, lines ended with CR LF.\n"
+    "         with --as (utf-16: in the file's byte order, else little-endian),\n"
+    "         cut at the first zero, lines ended with CR LF.\n"
     "         --head N writes what the code selection dialog previews: the\n"
     "         first N lines of that text, made from the first 65536 bytes of\n"
     "         FILE alone, the last one left unfinished where those bytes end\n"
@@ -310,13 +311,14 @@ const char* DetectedName(std::string_view text) {
     return DetectedCodeName(DetectCode(text));
 }
 
-std::optional<SourceEncoding> SourceOf(std::optional<Code> as) {
+// The choice that --as names for the file, UTF-16 in the file's own order.
+std::optional<SourceEncoding> SourceOf(std::optional<Code> as, std::string_view file) {
     if (!as) return std::nullopt;
     switch (*as) {
     case Code::Jis: return SourceEncoding::Jis;
     case Code::Euc: return SourceEncoding::EucJp;
     case Code::Utf8: return SourceEncoding::Utf8;
-    case Code::Utf16: return SourceEncoding::Utf16;
+    case Code::Utf16: return Utf16ChoiceFor(file);
     default: return SourceEncoding::ShiftJis;
     }
 }
@@ -326,7 +328,7 @@ std::optional<SourceEncoding> SourceOf(std::optional<Code> as) {
 // is chosen. Says on standard error how many characters the whole file
 // loses for that choice.
 std::string Preview(const Command& command, std::string_view file) {
-    std::optional<SourceEncoding> choice = SourceOf(command.as);
+    std::optional<SourceEncoding> choice = SourceOf(command.as, file);
     if (!choice) choice = ProposedEncoding(file).value_or(SourceEncoding::EucJp);
     if (const std::size_t lost = LostCount(file, *choice)) {
         std::fprintf(stderr,
@@ -400,7 +402,8 @@ int main(int argc, char** argv) {
                 output.bytes = Preview(command, *data);
                 break;
             }
-            HostText host = InsertText(std::move(*data), SourceOf(command.as));
+            const std::optional<SourceEncoding> choice = SourceOf(command.as, *data);
+            HostText host = InsertText(std::move(*data), choice);
             if (host.notText) {
                 std::fprintf(stderr,
                              "jconv: warning: %s does not look like text; only what comes before "

@@ -152,6 +152,17 @@ bytes "$tmp/in" 'B0\n\x00'
 run "$tmp/in" insert --as utf-16 -
 bytes "$tmp/want" '\x82\xa0\r\n'
 expect_output "insert --as utf-16" "$tmp/want"
+# Without a mark, UTF-16 is named in the order that reads as text, and
+# --as utf-16 reads it so.
+for case in 'B0\n\x00:utf-16le' '0B\x00\n:utf-16be'; do
+  bytes "$tmp/in" "${case%:*}"
+  bytes "$tmp/want" "${case#*:}\n"
+  run "$tmp/in" detect
+  expect_output "detect ${case#*:} without a mark" "$tmp/want"
+  run "$tmp/in" insert --as utf-16 -
+  bytes "$tmp/want" '\x82\xa0\r\n'
+  expect_output "insert --as utf-16, ${case#*:} without a mark" "$tmp/want"
+done
 bytes "$tmp/in" '\xef\xbb\xbf\xe3\x81\x82'
 run "$tmp/in" insert --as utf-8 -
 bytes "$tmp/want" '\x82\xa0\r\n'
