@@ -4,8 +4,8 @@
 #include "forms/button_images.h"
 #include "hostlink/morvane.h"
 #include "jconvert/insert_text.h"
-#include "ui/filereader.h"
 #include "ui/inifile.h"
+#include "win32/whole_file.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -3,6 +3,7 @@
 #include "ui/form.h"
 #include "ui/ui_logic.h"
 #include "win32/handles.h"
+#include "win32/paths.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

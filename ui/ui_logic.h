@@ -1,6 +1,6 @@
-// The parts of the forms layer that need no window system: how ini values,
-// the program's title, the error box's text, the dialog filter and the open
-// dialog's answer are made.
+// The parts of our forms layer that need no window system: how ini values,
+// the error box's text, the dialog filter and the open dialog's answer are
+// made.
 // Kept apart from Win32 so they are unit-tested natively.
 #pragma once
 
@@ -12,10 +12,6 @@
 // sign and decimal digits that fit 32 bits. Anything else (empty, hex, a
 // fraction, trailing text, overflow) gives def.
 int IniValueToInteger(std::string_view value, int def);
-
-// The application's title, from the program file's full path: the file
-// name up to its first dot, every letter after the first in lower case.
-std::string ApplicationTitle(std::string_view exePath);
 
 // The text of the standard error box: the message with a full stop.
 std::string ErrorBoxText(std::string_view message);

@@ -1,4 +1,5 @@
 #include "ui/ui_logic.h"
+#include "win32/paths.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
