@@ -113,7 +113,7 @@ ToolbarForm::ToolbarForm(Application& application, HWND host)
         bar_.AddButton(*button);
     }
     bar_.OnFilesDropped = [this](const std::vector<std::string>& files) { InsertFiles(files); };
-    fileDialog_.Filter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
+    fileDialog_.Filters = {{"テキストファイル(*.txt)", "*.txt"}, {"すべてのファイル(*.*)", "*.*"}};
     hostWatch_.OnTimer = [this] { WatchHost(); };
 
     App().OnMessage = [this](MSG& msg, bool& handled) { FilterMessage(msg, handled); };

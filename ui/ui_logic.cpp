@@ -1,6 +1,5 @@
 #include "ui/ui_logic.h"
 
-#include "jconvert/lead_byte.h"
 #include "win32/paths.h"
 
 #include <charconv>
@@ -24,15 +23,14 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
-std::string DialogFilter(std::string_view filter) {
+std::string DialogFilter(const std::vector<FileFilter>& filters) {
     std::string list;
-    for (std::size_t i = 0; i < filter.size(); ++i) {
-        const char c = filter[i];
-        list += c == '|' ? '\0' : c;
-        if (IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < filter.size())
-            list += filter[++i];
+    for (const FileFilter& filter : filters) {
+        list += filter.name;
+        list += '\0';
+        list += filter.pattern;
+        list += '\0';
     }
-    list += '\0';
     list += '\0';
     return list;
 }

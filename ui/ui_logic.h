@@ -16,10 +16,15 @@ int IniValueToInteger(std::string_view value, int def);
 // The text of the standard error box: the message with a full stop.
 std::string ErrorBoxText(std::string_view message);
 
-// "name|pattern|name|pattern" to the NUL-separated, double-NUL-terminated
-// list that GetOpenFileNameA takes. A "|" that is the second byte of a
-// double-byte character is not a separator.
-std::string DialogFilter(std::string_view filter);
+// One choice of the open dialog's file types: its name as the dialog lists
+// it, and the pattern of the files it shows ("*.txt").
+struct FileFilter {
+    std::string name, pattern;
+};
+
+// The filters as the NUL-separated, double-NUL-terminated list that
+// GetOpenFileNameA takes.
+std::string DialogFilter(const std::vector<FileFilter>& filters);
 
 // The files in the answer of an open dialog that lets several be chosen:
 // one full path, or a folder followed by names in that folder, each ended by
