@@ -180,8 +180,8 @@ HostText ToolbarForm::TextFor(const std::string& file, std::optional<SourceEncod
 }
 
 bool ToolbarForm::Agrees(const char* question) {
-    return App().MessageBox(question, App().Title().c_str(),
-                            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    return App().ShowMessageBox(question, App().Title().c_str(),
+                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void ToolbarForm::Insert(const HostText& text) {
@@ -205,7 +205,7 @@ void ToolbarForm::InsertFiles(const std::vector<std::string>& files) {
 }
 
 void ToolbarForm::InsertFilesUntilCancel() {
-    App().MessageBox(ContinuousNotice, "", MB_ICONINFORMATION);
+    App().ShowMessageBox(ContinuousNotice, "", MB_ICONINFORMATION);
     while (const auto files = ChooseFiles(true)) InsertFiles(*files);
 }
 

@@ -76,7 +76,7 @@ void Form::Hide() {
 bool Form::ShowModal() {
     if (application_.Terminated()) return false;
     const HWND previous = GetForegroundWindow();
-    Form* const outer = application_.ModalForm;
+    ManagedForm* const outer = application_.ModalForm;
     application_.ModalForm = this;
     modal_ = true;
     closed_ = false;

@@ -2,12 +2,12 @@
 // its controls, its font, and a modal display of its own.
 #pragma once
 
+#include "ui/application.h"
 #include "ui/window.h"
 #include "win32/handles.h"
 
 #include <vector>
 
-class Application;
 class Control;
 
 enum class FormBorder { None, Dialog };
@@ -25,14 +25,14 @@ struct FormDesign {
     BYTE fontCharset;
 };
 
-class Form {
+class Form : public ManagedForm {
   public:
     Form(Application& application, const FormDesign& design);
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
     virtual ~Form();
 
-    HWND Handle() const { return handle_.get(); }
+    HWND Handle() const override { return handle_.get(); }
     HFONT Font() const { return font_.get(); }
     Application& App() const { return application_; }
 
@@ -47,14 +47,14 @@ class Form {
     void Accept();
     // Ends a modal display as backed out of; else closing the main form ends
     // the program, and any other form is hidden.
-    void Close();
+    void Close() override;
 
     // Controls tell their form who they are, so that the form hands each
     // notification only to a control of its own.
     int AddControl(Control& control);
     void RemoveControl(Control& control);
     // Wherever they are now: the toolbar may sit in another window.
-    void RedrawControls();
+    void RedrawControls() override;
 
     LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
