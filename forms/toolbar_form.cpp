@@ -12,19 +12,8 @@
 
 namespace {
 
-constexpr FormDesign Design = {
-    .className = "QuenhalToolbarForm",
-    .border = FormBorder::None,
-    .left = 194,
-    .top = 111,
-    .clientWidth = 137,
-    .clientHeight = 64,
-    .placement = FormPlacement::AsDesigned,
-    .caption = "Form",
-    .fontName = "ＭＳ Ｐゴシック",
-    .fontHeight = 12,
-    .fontCharset = SHIFTJIS_CHARSET,
-};
+// The hidden form's window class.
+constexpr char FormClass[] = "QuenhalToolbarForm";
 
 // Where the bar starts, before it is docked and placed.
 constexpr Bounds BarBounds{.left = 0, .top = 0, .width = 112, .height = 28};
@@ -85,7 +74,7 @@ constexpr char ContinuousNotice[] =
 } // namespace
 
 ToolbarForm::ToolbarForm(Application& application, HWND host)
-    : Form(application, Design), host_(host), normalImages_(ImageSize, ImageSize),
+    : Form(application, FormClass), host_(host), normalImages_(ImageSize, ImageSize),
       hotImages_(ImageSize, ImageSize), bar_(*this, BarBounds), fileDialog_(*this),
       codeDialog_(application), hostWatch_(*this) {
     AddButtonImages(normalImages_, ButtonLook::Normal);
