@@ -4,7 +4,9 @@
 #include "forms/toolbar_form.h"
 #include "hostlink/morvane.h"
 #include "ui/application.h"
+#include "win32/command_line.h"
 #include "win32/handles.h"
+#include "win32/paths.h"
 
 #include <cstdint>
 #include <string>

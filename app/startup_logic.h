@@ -1,5 +1,5 @@
-// The add-on's start-up rules that need no Windows: splitting the command
-// line, reading the "/w=" switch, the executable's base name and the
+// The add-on's start-up rules that need no Windows: reading the "/w="
+// switch from the command line's parameters (SplitCommandLine) and the
 // warning text. Texts are bytes in the system code page (Shift_JIS).
 #pragma once
 
@@ -7,11 +7,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The forms toolkit's parameter splitting: bytes up to 0x20 (blanks and
-// control characters) separate, double quotes group and are removed.
-// Element 0 is the program as written on the command line.
-std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // Lower-cases the bytes in place without changing their number; on Windows
 // this is CharLowerBuffA, so that the system's locale decides.
@@ -28,10 +23,6 @@ inline constexpr std::size_t SwitchDigitLimit = 10;
 // names no window.
 std::uint64_t SwitchNumber(const std::vector<std::string>& params, std::string_view prefix,
                            LowerCaseFn lowerCase);
-
-// The file name after the last "\" or ":" of path, without its last
-// extension; a Shift_JIS double-byte character's second byte is no separator.
-std::string ExeBaseName(std::string_view path);
 
 // The box shown when no host window is found, in Shift_JIS.
 std::string WarningText();

@@ -8,13 +8,9 @@ namespace {
 // キャンセル, Escape, the close box and Alt+F4 back out.
 constexpr FormDesign Design = {
     .className = "QuenhalCodeDialog",
-    .border = FormBorder::Dialog,
-    .left = 377,
-    .top = 105,
+    .caption = "文字コード選択",
     .clientWidth = 464,
     .clientHeight = 436,
-    .placement = FormPlacement::ScreenCentre,
-    .caption = "文字コード選択",
     .fontName = "ＭＳ Ｐゴシック",
     .fontHeight = 12,
     .fontCharset = SHIFTJIS_CHARSET,

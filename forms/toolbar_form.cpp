@@ -4,27 +4,16 @@
 #include "forms/button_images.h"
 #include "hostlink/morvane.h"
 #include "jconvert/insert_text.h"
-#include "ui/filereader.h"
 #include "ui/inifile.h"
+#include "win32/whole_file.h"
 
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
 
-constexpr FormDesign Design = {
-    .className = "QuenhalToolbarForm",
-    .border = FormBorder::None,
-    .left = 194,
-    .top = 111,
-    .clientWidth = 137,
-    .clientHeight = 64,
-    .placement = FormPlacement::AsDesigned,
-    .caption = "Form",
-    .fontName = "ＭＳ Ｐゴシック",
-    .fontHeight = 12,
-    .fontCharset = SHIFTJIS_CHARSET,
-};
+// The hidden form's window class.
+constexpr char FormClass[] = "QuenhalToolbarForm";
 
 // Where the bar starts, before it is docked and placed.
 constexpr Bounds BarBounds{.left = 0, .top = 0, .width = 112, .height = 28};
@@ -85,7 +74,7 @@ constexpr char ContinuousNotice[] =
 } // namespace
 
 ToolbarForm::ToolbarForm(Application& application, HWND host)
-    : Form(application, Design), host_(host), normalImages_(ImageSize, ImageSize),
+    : Form(application, FormClass), host_(host), normalImages_(ImageSize, ImageSize),
       hotImages_(ImageSize, ImageSize), bar_(*this, BarBounds), fileDialog_(*this),
       codeDialog_(application), hostWatch_(*this) {
     AddButtonImages(normalImages_, ButtonLook::Normal);
@@ -113,7 +102,7 @@ ToolbarForm::ToolbarForm(Application& application, HWND host)
         bar_.AddButton(*button);
     }
     bar_.OnFilesDropped = [this](const std::vector<std::string>& files) { InsertFiles(files); };
-    fileDialog_.Filter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
+    fileDialog_.Filters = {{"テキストファイル(*.txt)", "*.txt"}, {"すべてのファイル(*.*)", "*.*"}};
     hostWatch_.OnTimer = [this] { WatchHost(); };
 
     App().OnMessage = [this](MSG& msg, bool& handled) { FilterMessage(msg, handled); };
@@ -180,8 +169,8 @@ HostText ToolbarForm::TextFor(const std::string& file, std::optional<SourceEncod
 }
 
 bool ToolbarForm::Agrees(const char* question) {
-    return App().MessageBox(question, App().Title().c_str(),
-                            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    return App().ShowMessageBox(question, App().Title().c_str(),
+                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void ToolbarForm::Insert(const HostText& text) {
@@ -205,7 +194,7 @@ void ToolbarForm::InsertFiles(const std::vector<std::string>& files) {
 }
 
 void ToolbarForm::InsertFilesUntilCancel() {
-    App().MessageBox(ContinuousNotice, "", MB_ICONINFORMATION);
+    App().ShowMessageBox(ContinuousNotice, "", MB_ICONINFORMATION);
     while (const auto files = ChooseFiles(true)) InsertFiles(*files);
 }
 

@@ -22,6 +22,9 @@ inline bool InRange(std::uint8_t b, std::uint8_t low, std::uint8_t high) {
     return b >= low && b <= high;
 }
 
+// A three-byte UTF-8 sequence's marks (1110xxxx 10xxxxxx 10xxxxxx), its lead in the low byte.
+inline constexpr std::uint32_t Utf8ThreeByteMarks = 0x8080E0;
+
 // Writes one conversion's output into a buffer sized for its worst case.
 // The bulk paths store whole blocks through Room() and then keep only the
 // bytes they mean.
@@ -37,8 +40,6 @@ class ByteWriter {
         assert(k <= worstCase_ + Slack - len_);
         return data_ + len_;
     }
-    // Bytes written so far.
-    std::size_t Size() const { return len_; }
     // Bytes that the output may still grow by.
     std::size_t Left() const { return worstCase_ - len_; }
     // Keeps k of the bytes just written through Room().
@@ -46,6 +47,7 @@ class ByteWriter {
         assert(len_ + k <= worstCase_);
         len_ += k;
     }
+    // Bytes written so far.
     std::size_t Length() const { return len_; }
 
     void Put(std::uint8_t b) {

@@ -17,6 +17,7 @@ using jconvert_internal::InRange;
 using jconvert_internal::Jis0212Decode;
 using jconvert_internal::SevenBitPrefix;
 using jconvert_internal::Utf16Unit;
+using jconvert_internal::Utf8ThreeByteMarks;
 
 namespace {
 
@@ -62,7 +63,7 @@ std::size_t ThreeByteRunEnd(std::string_view bytes, std::size_t pos) {
                            b2 = ByteAt(bytes, pos + 2);
         const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
         const std::uint32_t top = (b0 & 0x0Fu) << 6 | (b1 & 0x3Fu); // the code point >> 6
-        if (marks != 0x8080E0 || top < 0x20 || (top >= 0x360 && top < 0x380)) break;
+        if (marks != Utf8ThreeByteMarks || top < 0x20 || (top >= 0x360 && top < 0x380)) break;
     }
     return pos;
 }

@@ -28,6 +28,7 @@ using jconvert_internal::Utf16Step;
 using jconvert_internal::Utf8CharLength;
 using jconvert_internal::Utf8Replacement;
 using jconvert_internal::Utf8Step;
+using jconvert_internal::Utf8ThreeByteMarks;
 using jconvert_internal::WriteOutput;
 
 namespace {
@@ -95,7 +96,7 @@ std::size_t Utf8ToSjisBulk(const char* src, std::size_t len, char* dst, std::siz
             const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
             // Overlong forms go to the steps, as malformed; surrogates have
             // no table entry and go there too.
-            if (marks != 0x8080E0 || cp < 0x800) break;
+            if (marks != Utf8ThreeByteMarks || cp < 0x800) break;
             const std::uint32_t sjis = Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF];
             // Only pairs, so that where the next one goes does not wait for
             // this look-up; a katakana, none, or one past the range is left
@@ -156,7 +157,7 @@ std::size_t Utf8KeptRun(const char* src, std::size_t len) {
             const std::uint32_t marks = (b0 & 0xF0u) | (b1 & 0xC0u) << 8 | (b2 & 0xC0u) << 16;
             const char32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
             // As in Utf8ToSjisBulk, whose loop this is without the stores.
-            if (marks != 0x8080E0 || cp < 0x800) break;
+            if (marks != Utf8ThreeByteMarks || cp < 0x800) break;
             if (Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF] == 0) break;
         }
         if (taken == start) return taken;

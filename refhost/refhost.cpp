@@ -9,11 +9,11 @@
 #include <windowsx.h>
 #include <commctrl.h>
 
-#include "app/startup_logic.h"
 #include "hostlink/protocol.h"
 #include "refhost/options.h"
 #include "refhost/refhost_control.h"
 #include "refhost/resource.h"
+#include "win32/command_line.h"
 #include "win32/handles.h"
 
 #include <cstdint>

@@ -24,7 +24,7 @@ bash scripts/deps.sh
 # (0xC000001D) and ends it, whatever the program does.
 wine_tests=(
     "startup_quenhal_test Startup.*:-Startup.OfTwoCopiesStartedAtOnceOnlyOneServes"
-    "forms_commands_test FormsCommands.Button1*:FormsCommands.Button2*:FormsCommands.Button3*:FormsCommands.UnreadableFile*:FormsCommands.TheBarIsDrawnAgain*"
+    "forms_commands_test FormsCommands.TheInsertButton*:FormsCommands.TheContinuousInsert*:FormsCommands.TheCodeDialogShowsTheGuess*:FormsCommands.UnreadableFile*:FormsCommands.TheBarIsDrawnAgain*"
     "faults_test Faults.FilesThatCannotBeRead*:Faults.A200MB*"
 )
 samples=(samples/jis/tabi.txt samples/euc/tabi.txt samples/sjis/kissa.txt samples/utf8/tabi.utf8)

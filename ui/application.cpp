@@ -1,8 +1,8 @@
 #include "ui/application.h"
 
-#include "ui/form.h"
 #include "ui/ui_logic.h"
 #include "win32/handles.h"
+#include "win32/paths.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -40,17 +40,17 @@ Application::Application() : title_(ApplicationTitle(OwnExePath())) {
                                   nullptr, nullptr, GetModuleHandleA(nullptr), this));
 }
 
-void Application::AddForm(Form& form) {
+void Application::AddForm(ManagedForm& form) {
     forms_.push_back(&form);
 }
 
-void Application::RemoveForm(Form& form) {
+void Application::RemoveForm(ManagedForm& form) {
     std::erase(forms_, &form);
     if (mainForm_ == &form) mainForm_ = nullptr;
     if (ModalForm == &form) ModalForm = nullptr;
 }
 
-void Application::Run(Form& mainForm) {
+void Application::Run(ManagedForm& mainForm) {
     mainForm_ = &mainForm;
     while (!terminated_) HandleMessage();
 }
@@ -79,7 +79,7 @@ void Application::HandleMessage() {
     DispatchMessageA(&msg);
 }
 
-int Application::MessageBox(const char* text, const char* caption, UINT flags) {
+int Application::ShowMessageBox(const char* text, const char* caption, UINT flags) {
     if (terminated_) return IDCANCEL;
     const int result = ::MessageBoxA(Handle(), text, caption, flags);
     RedrawControls();
@@ -92,14 +92,14 @@ int Application::MessageBox(const char* text, const char* caption, UINT flags) {
 // is after the first redraw here: that copy then wipes the bar, so the bar is
 // drawn again for a few seconds.
 void Application::RedrawControls() {
-    for (Form* form : forms_) form->RedrawControls();
+    for (ManagedForm* form : forms_) form->RedrawControls();
     lateRedraws_ = LateRedraws;
     SetTimer(Handle(), LateRedrawTimer, LateRedrawInterval, nullptr);
 }
 
 void Application::OnTimer(HWND wnd, UINT id) {
     if (id != LateRedrawTimer) return;
-    for (Form* form : forms_) form->RedrawControls();
+    for (ManagedForm* form : forms_) form->RedrawControls();
     if (--lateRedraws_ <= 0) KillTimer(wnd, LateRedrawTimer);
 }
 
@@ -112,7 +112,7 @@ void Application::RunEvent(const std::function<void()>& handler) {
 }
 
 void Application::ShowException(const char* message) {
-    MessageBox(ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+    ShowMessageBox(ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
 // Closing the program's window closes the main form, which ends the program.

@@ -1,6 +1,7 @@
 // The application object: the program's hidden window, the message loop
 // with its filter, and the standard error box for an exception that escapes
-// an event handler. Forms register with it while they live.
+// an event handler. Forms register with it while they live; it knows them
+// only by what it needs of them (ManagedForm).
 #pragma once
 
 #include "ui/filedrop.h"
@@ -10,7 +11,17 @@
 #include <string>
 #include <vector>
 
-class Form;
+// A form as the application sees it: a window whose controls are drawn
+// again when one of our dialogs has gone, and that closes.
+class ManagedForm {
+  public:
+    virtual HWND Handle() const = 0;
+    virtual void RedrawControls() = 0;
+    virtual void Close() = 0;
+
+  protected:
+    ~ManagedForm() = default;
+};
 
 class Application {
   public:
@@ -25,8 +36,8 @@ class Application {
 
     // Runs the message loop until Terminate or until mainForm closes. The
     // main form is not shown by this.
-    void Run(Form& mainForm);
-    Form* MainForm() const { return mainForm_; }
+    void Run(ManagedForm& mainForm);
+    const ManagedForm* MainForm() const { return mainForm_; }
     // Ends the program: every dialog of ours that is up ends, as if
     // cancelled, and from now on none opens.
     void Terminate();
@@ -40,7 +51,7 @@ class Application {
 
     // IDCANCEL, whatever the buttons, for a box that the program's end
     // closed or kept from showing.
-    int MessageBox(const char* text, const char* caption, UINT flags);
+    int ShowMessageBox(const char* text, const char* caption, UINT flags);
     // Redraws the controls of every form; called when a dialog of ours has
     // gone, since it may have covered the bar docked in the host's window.
     void RedrawControls();
@@ -50,10 +61,10 @@ class Application {
     void RunEvent(const std::function<void()>& handler);
 
     // The form in ShowModal now, for dialog keys (Tab, arrows); or nullptr.
-    Form* ModalForm = nullptr;
+    ManagedForm* ModalForm = nullptr;
 
-    void AddForm(Form& form);
-    void RemoveForm(Form& form);
+    void AddForm(ManagedForm& form);
+    void RemoveForm(ManagedForm& form);
 
     LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -63,8 +74,8 @@ class Application {
     void ShowException(const char* message);
 
     OleSession ole_; // first made, last gone: the forms' drops need it
-    std::vector<Form*> forms_;
-    Form* mainForm_ = nullptr;
+    std::vector<ManagedForm*> forms_;
+    ManagedForm* mainForm_ = nullptr;
     std::string title_;
     UniqueWindow handle_;
     bool terminated_ = false;

@@ -2,6 +2,7 @@
 
 #include "ui/application.h"
 #include "ui/control.h"
+#include "ui/timer.h"
 
 #include <windowsx.h>
 
@@ -13,15 +14,6 @@ namespace {
 // and Escape, which the dialog keys turn into those two, press no control.
 // Enter presses nothing at all; Escape closes the form (OnCommand).
 constexpr int FirstControlId = 100;
-
-DWORD FormStyle(FormBorder border) {
-    return border == FormBorder::Dialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
-                                        : WS_POPUP;
-}
-
-DWORD FormExStyle(FormBorder border) {
-    return WS_EX_CONTROLPARENT | (border == FormBorder::Dialog ? WS_EX_DLGMODALFRAME : 0);
-}
 
 bool IsCheckedRadio(HWND control) {
     return (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
@@ -43,20 +35,30 @@ HWND FirstFocus(HWND form) {
 
 } // namespace
 
+Form::Form(Application& application, const char* className) : application_(application) {
+    Create(className, "", WS_POPUP, WS_EX_CONTROLPARENT, 0, 0);
+}
+
 Form::Form(Application& application, const FormDesign& design)
-    : application_(application), placement_(design.placement),
+    : application_(application),
       font_(CreateFontA(-design.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                         design.fontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, design.fontName)) {
-    RegisterObjectClass(design.className, ObjectWindowProc<Form>,
-                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    const DWORD style = FormStyle(design.border);
-    const DWORD exStyle = FormExStyle(design.border);
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME;
     RECT frame{0, 0, design.clientWidth, design.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    handle_.reset(CreateWindowExA(exStyle, design.className, design.caption, style, design.left,
-                                  design.top, frame.right - frame.left, frame.bottom - frame.top,
-                                  application.Handle(), nullptr, GetModuleHandleA(nullptr), this));
+    Create(design.className, design.caption, style, exStyle, frame.right - frame.left,
+           frame.bottom - frame.top);
+}
+
+void Form::Create(const char* className, const char* caption, DWORD style, DWORD exStyle, int width,
+                  int height) {
+    RegisterObjectClass(className, ObjectWindowProc<Form>,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    // A dialog is placed when it shows (Show).
+    handle_.reset(CreateWindowExA(exStyle, className, caption, style, 0, 0, width, height,
+                                  application_.Handle(), nullptr, GetModuleHandleA(nullptr), this));
     application_.AddForm(*this);
 }
 
@@ -65,7 +67,7 @@ Form::~Form() {
 }
 
 void Form::Show() {
-    if (placement_ == FormPlacement::ScreenCentre) PlaceOnScreen();
+    PlaceOnScreen();
     ShowWindow(Handle(), SW_SHOW);
 }
 
@@ -76,7 +78,7 @@ void Form::Hide() {
 bool Form::ShowModal() {
     if (application_.Terminated()) return false;
     const HWND previous = GetForegroundWindow();
-    Form* const outer = application_.ModalForm;
+    ManagedForm* const outer = application_.ModalForm;
     application_.ModalForm = this;
     modal_ = true;
     closed_ = false;
@@ -118,6 +120,18 @@ void Form::RemoveControl(Control& control) {
     std::replace(controls_.begin(), controls_.end(), &control, static_cast<Control*>(nullptr));
 }
 
+void Form::AddTimer(Timer& timer, UINT interval) {
+    timers_.push_back(&timer);
+    SetTimer(Handle(), timers_.size(), interval, nullptr);
+}
+
+void Form::RemoveTimer(Timer& timer) {
+    const auto found = std::find(timers_.begin(), timers_.end(), &timer);
+    if (found == timers_.end()) return;
+    KillTimer(Handle(), static_cast<UINT_PTR>(found - timers_.begin()) + 1);
+    *found = nullptr;
+}
+
 void Form::RedrawControls() {
     for (const Control* control : controls_) {
         if (control && IsWindowVisible(control->Handle())) {
@@ -155,6 +169,12 @@ void Form::OnCommand(HWND, int id, HWND control, UINT code) {
         Close(); // Escape, from a control that does not take it itself
 }
 
+void Form::OnTimer(HWND, UINT id) {
+    if (id < 1 || id > timers_.size()) return;
+    if (const Timer* timer = timers_[id - 1]; timer && timer->OnTimer)
+        App().RunEvent(timer->OnTimer);
+}
+
 LRESULT Form::OnNotify(HWND, int, NMHDR* header) {
     LRESULT result = 0;
     if (Control* target = FindControl(header->hwndFrom)) target->Notify(*header, result);
@@ -165,6 +185,7 @@ LRESULT Form::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         HANDLE_MSG(wnd, WM_CLOSE, OnClose);
         HANDLE_MSG(wnd, WM_COMMAND, OnCommand);
+        HANDLE_MSG(wnd, WM_TIMER, OnTimer);
     case WM_NOTIFY:
         return OnNotify(wnd, static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam));
     }

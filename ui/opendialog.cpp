@@ -2,7 +2,6 @@
 
 #include "ui/application.h"
 #include "ui/form.h"
-#include "ui/ui_logic.h"
 
 #include <commdlg.h>
 
@@ -12,7 +11,7 @@
 
 bool OpenDialog::Execute() {
     if (owner_.App().Terminated()) return false;
-    const std::string filter = DialogFilter(Filter);
+    const std::string filter = DialogFilter(Filters);
     std::vector<char> file(32768, '\0');
     FileName.copy(file.data(), file.size() - 1);
     OPENFILENAMEA dialog{};

@@ -2,6 +2,8 @@
 // last and is offered again the next time.
 #pragma once
 
+#include "ui/ui_logic.h"
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ class OpenDialog {
   public:
     explicit OpenDialog(Form& owner) : owner_(owner) {}
 
-    std::string Filter; // "name|pattern|name|pattern"; the first is selected
+    std::vector<FileFilter> Filters; // the first is selected
     std::string InitialDir;
     bool MultiSelect = false; // several files may be chosen at once
     std::string FileName;

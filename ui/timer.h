@@ -1,8 +1,11 @@
-// A timer that fires OnTimer every Interval milliseconds from its creation,
-// through a small window of its own.
+// A timer on its form's window (SetTimer): OnTimer runs every interval
+// milliseconds, from the timer's making until it goes.
 #pragma once
 
-#include "ui/window.h"
+#ifndef STRICT
+#define STRICT
+#endif
+#include <windows.h>
 
 #include <functional>
 
@@ -17,11 +20,6 @@ class Timer {
 
     std::function<void()> OnTimer;
 
-    LRESULT WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-
   private:
-    void OnTick(HWND wnd, UINT id);
-
     Form& owner_;
-    UniqueWindow window_;
 };

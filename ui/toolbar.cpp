@@ -97,15 +97,10 @@ void Toolbar::MoveTo(POINT position) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
-int Toolbar::Left() const {
-    return Position().x;
-}
 void Toolbar::SetLeft(int left) {
     MoveTo({left, Position().y});
 }
-int Toolbar::Top() const {
-    return Position().y;
-}
+
 void Toolbar::SetTop(int top) {
     MoveTo({Position().x, top});
 }
@@ -170,8 +165,7 @@ bool Toolbar::Notify(NMHDR& header, LRESULT& result) {
     return true;
 }
 
-// The border: a frame of BorderWidth pixels in the button face colour
-// around the buttons, kept outside the client area.
+// The border (SetBorderWidth), kept outside the client area.
 LRESULT CALLBACK Toolbar::FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                     DWORD_PTR self) {
     const int width = reinterpret_cast<Toolbar*>(self)->borderWidth_;

@@ -39,11 +39,9 @@ class Toolbar : public Control {
     bool Flat() const;
     void SetFlat(bool flat);
     // Pixel offsets within the parent window, whichever window that is.
-    int Left() const;
     void SetLeft(int left);
-    int Top() const;
     void SetTop(int top);
-    int BorderWidth() const { return borderWidth_; }
+    // A frame of this many pixels in the button face colour around the buttons.
     void SetBorderWidth(int width);
 
     // Files dropped on the bar, in the order given. A drop is a command of

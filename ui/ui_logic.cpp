@@ -1,6 +1,6 @@
 #include "ui/ui_logic.h"
 
-#include "jconvert/lead_byte.h"
+#include "win32/paths.h"
 
 #include <charconv>
 #include <cstdint>
@@ -17,64 +17,23 @@ int IniValueToInteger(std::string_view value, int def) {
     return result;
 }
 
-std::string ApplicationTitle(std::string_view exePath) {
-    std::size_t nameStart = 0;
-    for (std::size_t i = 0; i < exePath.size(); ++i) {
-        const auto c = static_cast<unsigned char>(exePath[i]);
-        if (c == '\\' || c == ':')
-            nameStart = i + 1;
-        else if (IsSjisLeadByte(c))
-            ++i;
-    }
-    std::string title;
-    for (std::size_t i = nameStart; i < exePath.size() && exePath[i] != '.'; ++i) {
-        const auto c = static_cast<unsigned char>(exePath[i]);
-        const bool first = title.empty();
-        if (IsSjisLeadByte(c) && i + 1 < exePath.size()) {
-            auto trail = static_cast<unsigned char>(exePath[++i]);
-            // Full-width Latin capitals (0x8260-0x8279) have their small
-            // letters 0x21 further on, as CharLowerBuffA would give them.
-            if (!first && c == 0x82 && trail >= 0x60 && trail <= 0x79) trail += 0x21;
-            title += static_cast<char>(c);
-            title += static_cast<char>(trail);
-        } else {
-            title += static_cast<char>(!first && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-        }
-    }
-    return title;
-}
-
 std::string ErrorBoxText(std::string_view message) {
     std::string text(message);
     if (!text.empty() && text.back() != '.') text += '.';
     return text;
 }
 
-std::string DialogFilter(std::string_view filter) {
+std::string DialogFilter(const std::vector<FileFilter>& filters) {
     std::string list;
-    for (std::size_t i = 0; i < filter.size(); ++i) {
-        const char c = filter[i];
-        list += c == '|' ? '\0' : c;
-        if (IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < filter.size())
-            list += filter[++i];
+    for (const FileFilter& filter : filters) {
+        list += filter.name;
+        list += '\0';
+        list += filter.pattern;
+        list += '\0';
     }
-    list += '\0';
     list += '\0';
     return list;
 }
-
-namespace {
-// Whether the path ends in a separator, and not in a double-byte character
-// whose second byte is 0x5C.
-bool EndsWithSeparator(std::string_view path) {
-    bool separator = false;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        separator = path[i] == '\\';
-        if (IsSjisLeadByte(static_cast<unsigned char>(path[i]))) ++i;
-    }
-    return separator;
-}
-} // namespace
 
 std::vector<std::string> ChosenFiles(std::string_view answer) {
     std::vector<std::string_view> parts;

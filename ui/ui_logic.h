@@ -1,6 +1,6 @@
-// The parts of the forms layer that need no window system: how ini values,
-// the program's title, the error box's text, the dialog filter and the open
-// dialog's answer are made.
+// The parts of our forms layer that need no window system: how ini values,
+// the error box's text, the dialog filter and the open dialog's answer are
+// made.
 // Kept apart from Win32 so they are unit-tested natively.
 #pragma once
 
@@ -13,17 +13,18 @@
 // fraction, trailing text, overflow) gives def.
 int IniValueToInteger(std::string_view value, int def);
 
-// The application's title, from the program file's full path: the file
-// name up to its first dot, every letter after the first in lower case.
-std::string ApplicationTitle(std::string_view exePath);
-
 // The text of the standard error box: the message with a full stop.
 std::string ErrorBoxText(std::string_view message);
 
-// "name|pattern|name|pattern" to the NUL-separated, double-NUL-terminated
-// list that GetOpenFileNameA takes. A "|" that is the second byte of a
-// double-byte character is not a separator.
-std::string DialogFilter(std::string_view filter);
+// One choice of the open dialog's file types: its name as the dialog lists
+// it, and the pattern of the files it shows ("*.txt").
+struct FileFilter {
+    std::string name, pattern;
+};
+
+// The filters as the NUL-separated, double-NUL-terminated list that
+// GetOpenFileNameA takes.
+std::string DialogFilter(const std::vector<FileFilter>& filters);
 
 // The files in the answer of an open dialog that lets several be chosen:
 // one full path, or a folder followed by names in that folder, each ended by

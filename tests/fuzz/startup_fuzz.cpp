@@ -3,6 +3,8 @@
 // program's path (its base name). Checked for memory errors and for the
 // properties below.
 #include "app/startup_logic.h"
+#include "win32/command_line.h"
+#include "win32/paths.h"
 
 #include <cctype>
 #include <cstdint>

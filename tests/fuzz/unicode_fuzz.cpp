@@ -55,7 +55,7 @@ std::size_t Count(std::string_view text, std::string_view mark,
 }
 
 // The report's count is no more than the marks in the output, and its line
-// and column lead to one of them (counted as the unit counts them).
+// and column lead to one of them (counted as the core counts them).
 void CheckLost(std::string_view out, const LostCharacters& lost, std::string_view mark,
                std::size_t (*length)(std::string_view, std::size_t)) {
     Require(lost.count <= Count(out, mark, length), "every lost character left its mark");

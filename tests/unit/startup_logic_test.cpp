@@ -1,4 +1,6 @@
 #include "app/startup_logic.h"
+#include "win32/command_line.h"
+#include "win32/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ using Params = std::vector<std::string>;
 
 // ---- Splitting the command line
 
-TEST(SplitCommandLine, FollowsTheToolkitRules) {
+TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup) {
     struct Case {
         std::string_view line;
         Params params;

@@ -1,4 +1,5 @@
 #include "ui/ui_logic.h"
+#include "win32/paths.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -79,13 +80,14 @@ TEST(ErrorBoxText, AppendsOneFullStop) {
     EXPECT_EQ(ErrorBoxText("Done."), "Done.");
 }
 
-TEST(DialogFilter, BarsBecomeNulsExceptInsideDoubleByteCharacters) {
+TEST(DialogFilter, NamesAndPatternsEachEndedByANulAndTheListByOneMore) {
     using namespace std::string_literals;
-    EXPECT_EQ(DialogFilter(Sjis("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*")),
+    EXPECT_EQ(DialogFilter({{Sjis("テキストファイル(*.txt)"), "*.txt"},
+                            {Sjis("すべてのファイル(*.*)"), "*.*"}}),
               Sjis("テキストファイル(*.txt)") + "\0*.txt\0"s + Sjis("すべてのファイル(*.*)") +
                   "\0*.*\0\0"s);
-    // "ポ" is 0x83 0x7C: its second byte is "|".
-    EXPECT_EQ(DialogFilter(Sjis("ポ|*.txt")), Sjis("ポ") + "\0*.txt\0\0"s);
+    // "ポ" is 0x83 0x7C: its second byte is "|", which a name may hold.
+    EXPECT_EQ(DialogFilter({{Sjis("ポ"), "*.txt"}}), Sjis("ポ") + "\0*.txt\0\0"s);
 }
 
 TEST(ChosenFiles, OnePathOrAFolderAndItsNamesInTheDialogsOrder) {

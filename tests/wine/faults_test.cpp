@@ -14,6 +14,7 @@
 #include <string>
 
 using forms::AddonExe;
+using forms::BarButton;
 using forms::Scene;
 using harness::TempFile;
 using namespace std::string_literals;
@@ -69,9 +70,10 @@ HWND Enter(const Scene& scene, Waiting waiting, const Files& files) {
     const DWORD pid = scene.Addon().Pid();
     switch (waiting) {
     case Waiting::Nothing: return nullptr;
-    case Waiting::FileDialog: return scene.ClickButton(1) ? scene.WaitFileDialog() : nullptr;
+    case Waiting::FileDialog:
+        return scene.ClickButton(BarButton::Insert) ? scene.WaitFileDialog() : nullptr;
     case Waiting::SeriesFileDialog: {
-        if (!scene.ClickButton(2)) return nullptr;
+        if (!scene.ClickButton(BarButton::InsertSeries)) return nullptr;
         const auto notice = harness::WaitMessageBox(pid);
         if (!notice || !harness::PressButton(notice->wnd, IDOK)) return nullptr;
         // One file in, the dialog for the next.
@@ -80,17 +82,20 @@ HWND Enter(const Scene& scene, Waiting waiting, const Files& files) {
         return scene.WaitFileDialog();
     }
     case Waiting::CodeDialog:
-        if (!scene.ClickButton(3) || !scene.ChooseFile(files.sjis.Path())) return nullptr;
+        if (!scene.ClickButton(BarButton::InsertChosen) || !scene.ChooseFile(files.sjis.Path()))
+            return nullptr;
         return harness::WaitTopWindow(
             {.pid = pid, .className = "QuenhalCodeDialog", .visible = true});
     case Waiting::Question:
-        if (!scene.ClickButton(1) || !scene.ChooseFile(files.lost.Path())) return nullptr;
+        if (!scene.ClickButton(BarButton::Insert) || !scene.ChooseFile(files.lost.Path()))
+            return nullptr;
         break;
     case Waiting::Notice:
-        if (!scene.ClickButton(2)) return nullptr;
+        if (!scene.ClickButton(BarButton::InsertSeries)) return nullptr;
         break;
     case Waiting::ErrorBox:
-        if (!scene.ClickButton(1) || !scene.ChooseFile(files.sjis.Dir() + "\\missing.txt"))
+        if (!scene.ClickButton(BarButton::Insert) ||
+            !scene.ChooseFile(files.sjis.Dir() + "\\missing.txt"))
             return nullptr;
         break;
     }
@@ -108,7 +113,8 @@ const Fault kHostCloses{"host closes", false,
                         [](const Scene& s) { harness::Post(s.HostWnd(), WM_CLOSE); }};
 const Fault kHostDestroysItsToolbar{"host destroys its toolbar", true,
                                     [](const Scene& s) { s.Control(RefhostDestroyToolbar); }};
-const Fault kCloseButton{"the bar's close button", true, [](const Scene& s) { s.ClickButton(4); }};
+const Fault kCloseButton{"the bar's close button", true,
+                         [](const Scene& s) { s.ClickButton(BarButton::Close); }};
 
 // The add-on ends within the bound, whatever it waits in, and nothing goes
 // in after the fault.
@@ -123,7 +129,7 @@ void EndsWhateverItWaitsIn(std::initializer_list<Fault> faults) {
             Scene scene({}, AddonExe::Quenhal);
             ASSERT_TRUE(scene.Bar());
             // A text handed over before the fault stays where it went.
-            ASSERT_TRUE(scene.ClickButton(1));
+            ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
             ASSERT_TRUE(scene.ChooseFile(before.Path()));
             ASSERT_EQ(scene.WaitHandOvers(1).size(), 1u);
 
@@ -197,7 +203,7 @@ TEST(Faults, FilesThatCannotBeReadOrAreOddLeaveTheAddonRunning) {
     std::size_t count = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
         ASSERT_TRUE(scene.ChooseFile(c.path));
         if (c.notText) {
             const auto box = harness::WaitMessageBox(scene.Addon().Pid());
@@ -222,7 +228,7 @@ TEST(Faults, FilesThatCannotBeReadOrAreOddLeaveTheAddonRunning) {
     }
 
     // A folder's name opens the folder in the dialog; nothing is read.
-    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
     const HWND dialog = scene.WaitFileDialog();
     ASSERT_TRUE(dialog);
     const HWND name = GetDlgItem(dialog, 0x47c);
@@ -246,7 +252,7 @@ TEST(Faults, A200MBFileArrivesWholeAndExact) {
     // An edit control would take minutes over 200 MB: refhost only logs.
     Scene scene({"--log-only"}, AddonExe::Quenhal);
     ASSERT_TRUE(scene.Bar());
-    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
     ASSERT_TRUE(scene.ChooseFile(big.Path()));
 
     const std::string head = "mode=1 lparam=" + std::to_string(text.size() + 1) +
@@ -308,7 +314,7 @@ TEST(Faults, AHandOverBlockMadeFirstByAnotherProgramIsNeverOverrun) {
         const std::size_t real = info.RegionSize;
         std::memset(view, 0x5A, real);
 
-        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
         ASSERT_TRUE(scene.ChooseFile(c.file.Path()));
         if (c.handedOver) {
             const auto records = scene.WaitHandOvers(++count);
@@ -329,7 +335,7 @@ TEST(Faults, AHandOverBlockMadeFirstByAnotherProgramIsNeverOverrun) {
     }
 
     // The other program's block gone, the large file goes in as usual.
-    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
     ASSERT_TRUE(scene.ChooseFile(largeFile.Path()));
     const auto records = scene.WaitHandOvers(++count);
     ASSERT_EQ(records.size(), count);

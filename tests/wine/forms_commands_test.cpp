@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+using forms::BarButton;
 using forms::Scene;
 using harness::TempFile;
 using namespace std::string_literals;
@@ -85,16 +86,17 @@ bool ClickCentre(HWND control) {
     return harness::Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-// Clicks button 3, picks the file and waits for the code selection dialog.
+// Clicks the third button, picks the file and waits for the code selection
+// dialog.
 CodeDialogWindow OpenCodeDialog(const Scene& scene, const std::string& path) {
-    if (!scene.ClickButton(3) || !scene.ChooseFile(path)) return {};
+    if (!scene.ClickButton(BarButton::InsertChosen) || !scene.ChooseFile(path)) return {};
     return WaitCodeDialog(scene);
 }
 
 // Whether the button's image shows on the screen: some pixel near its centre
 // is not the bare button face.
-bool ButtonDrawn(const Scene& scene, int index) {
-    const auto centre = scene.ButtonCentre(index);
+bool ButtonDrawn(const Scene& scene, BarButton button) {
+    const auto centre = scene.ButtonCentre(button);
     if (!centre) return false;
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {
@@ -107,15 +109,15 @@ bool ButtonDrawn(const Scene& scene, int index) {
 }
 
 bool AllButtonsDrawn(const Scene& scene) {
-    for (const int index : {1, 2, 3, 4}) { // 0 is the separator
-        if (!ButtonDrawn(scene, index)) return false;
+    for (const BarButton button : forms::kBarButtons) {
+        if (!ButtonDrawn(scene, button)) return false;
     }
     return true;
 }
 
 } // namespace
 
-TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
+TEST(FormsCommands, TheInsertButtonInsertsTheFileInShiftJisWithCrLf) {
     struct Case {
         const char* name;
         std::string file, inserted;
@@ -140,7 +142,7 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFile file(c.file);
-        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
         ASSERT_TRUE(scene.ChooseFile(file.Path()));
         if (c.notText) {
             const auto box = harness::WaitMessageBox(scene.Addon().Pid());
@@ -155,12 +157,12 @@ TEST(FormsCommands, Button1InsertsTheFileInShiftJisWithCrLf) {
     }
 }
 
-TEST(FormsCommands, Button2InsertsFileAfterFileUntilCancel) {
+TEST(FormsCommands, TheContinuousInsertTakesFileAfterFileUntilCancel) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const TempFile first("one\n"), second(SjisToJis(kText)), third("three");
 
-    ASSERT_TRUE(scene.ClickButton(2));
+    ASSERT_TRUE(scene.ClickButton(BarButton::InsertSeries));
     const auto notice = harness::WaitMessageBox(scene.Addon().Pid());
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->caption, "");
@@ -177,7 +179,7 @@ TEST(FormsCommands, Button2InsertsFileAfterFileUntilCancel) {
     EXPECT_EQ(records[2].text, "three\r\n");
 
     // Cancelled at once: the notice, then nothing.
-    ASSERT_TRUE(scene.ClickButton(2));
+    ASSERT_TRUE(scene.ClickButton(BarButton::InsertSeries));
     const auto again = harness::WaitMessageBox(scene.Addon().Pid());
     ASSERT_TRUE(again);
     ASSERT_TRUE(harness::PressButton(again->wnd, IDOK));
@@ -186,7 +188,7 @@ TEST(FormsCommands, Button2InsertsFileAfterFileUntilCancel) {
     EXPECT_EQ(scene.HandOvers().size(), 3u);
 }
 
-TEST(FormsCommands, Button3ShowsTheGuessAndInsertsByTheChoice) {
+TEST(FormsCommands, TheCodeDialogShowsTheGuessAndInsertsByTheChoice) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const TempFile jis(SjisToJis(kText)), euc(SjisToEuc(kText)), sjis(kText);
@@ -393,7 +395,7 @@ TEST(FormsCommands, ALargeFilesCodeDialogOpensAsFastAsASmallOnes) {
     while (big.size() < (200u << 20)) big += kText;
     const TempFile file(big, "big.txt");
     big = {};
-    ASSERT_TRUE(scene.ClickButton(3));
+    ASSERT_TRUE(scene.ClickButton(BarButton::InsertChosen));
     ASSERT_TRUE(scene.ChooseFile(file.Path()));
     // The bound every dialog of these tests is given.
     const CodeDialogWindow form = WaitCodeDialog(scene);
@@ -453,7 +455,7 @@ TEST(FormsCommands, ATextThatIsNotAllThereGoesInOnlyWhenTheUserSaysYes) {
     std::size_t count = 0;
     // Yes to the first `yeses` questions, then `last` to the next one if any.
     const auto run = [&](const Case& c, const TempFile& file, std::size_t yeses, Answer last) {
-        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
         ASSERT_TRUE(scene.ChooseFile(file.Path()));
         for (std::size_t n = 0; n < c.questions.size() && n <= yeses; ++n) {
             SCOPED_TRACE("question " + std::to_string(n + 1));
@@ -493,7 +495,7 @@ TEST(FormsCommands, ATextThatIsNotAllThereGoesInOnlyWhenTheUserSaysYes) {
 
     // The other two buttons ask too.
     const TempFile zip(kZip);
-    ASSERT_TRUE(scene.ClickButton(2));
+    ASSERT_TRUE(scene.ClickButton(BarButton::InsertSeries));
     const auto notice = harness::WaitMessageBox(scene.Addon().Pid());
     ASSERT_TRUE(notice);
     ASSERT_TRUE(harness::PressButton(notice->wnd, IDOK));
@@ -521,7 +523,7 @@ TEST(FormsCommands, AUtf32FileIsRefusedWithTheErrorBox) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     const TempFile file("\xFF\xFE\0\0a\0\0\0"s);
-    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
     ASSERT_TRUE(scene.ChooseFile(file.Path()));
     const auto box = harness::WaitMessageBox(scene.Addon().Pid());
     ASSERT_TRUE(box);
@@ -593,7 +595,7 @@ TEST(FormsCommands, UnreadableFileShowsTheErrorBoxAndTheAddonGoesOn) {
 
     for (const std::string& path : {missing, locked.Path()}) {
         SCOPED_TRACE(path);
-        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
         ASSERT_TRUE(scene.ChooseFile(path));
         const auto box = harness::WaitMessageBox(scene.Addon().Pid());
         ASSERT_TRUE(box);
@@ -604,7 +606,7 @@ TEST(FormsCommands, UnreadableFileShowsTheErrorBoxAndTheAddonGoesOn) {
     }
 
     // Continuous mode ends at the error: no further file dialog.
-    ASSERT_TRUE(scene.ClickButton(2));
+    ASSERT_TRUE(scene.ClickButton(BarButton::InsertSeries));
     const auto notice = harness::WaitMessageBox(scene.Addon().Pid());
     ASSERT_TRUE(notice);
     ASSERT_TRUE(harness::PressButton(notice->wnd, IDOK));
@@ -618,7 +620,7 @@ TEST(FormsCommands, UnreadableFileShowsTheErrorBoxAndTheAddonGoesOn) {
 
     // Still serving: the next file goes in.
     const TempFile good("ok");
-    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
     ASSERT_TRUE(scene.ChooseFile(good.Path()));
     const auto records = scene.WaitHandOvers(1);
     ASSERT_EQ(records.size(), 1u);
@@ -628,28 +630,28 @@ TEST(FormsCommands, UnreadableFileShowsTheErrorBoxAndTheAddonGoesOn) {
 TEST(FormsCommands, AClickWhileACommandWaitsInItsDialogIsDropped) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
-    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
     const HWND dialog = scene.WaitFileDialog();
     ASSERT_TRUE(dialog);
     // Out of the way of the bar, which it covers where it first shows.
     ASSERT_TRUE(
         SetWindowPos(dialog, nullptr, 600, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
     // The insert buttons; the close button is taken, see the faults' tests.
-    ASSERT_TRUE(scene.ClickButton(2));
-    ASSERT_TRUE(scene.ClickButton(3));
+    ASSERT_TRUE(scene.ClickButton(BarButton::InsertSeries));
+    ASSERT_TRUE(scene.ClickButton(BarButton::InsertChosen));
     EXPECT_FALSE(harness::WaitMessageBox(scene.Addon().Pid(), 1000)) << "a second command ran";
     EXPECT_TRUE(scene.Addon().Running());
     ASSERT_TRUE(scene.CancelFileDialog());
     EXPECT_FALSE(scene.WaitFileDialog(1000));
     // The bar takes clicks again once the command has ended.
-    ASSERT_TRUE(scene.ClickButton(4));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Close));
     EXPECT_EQ(scene.Addon().WaitExit(), 0u);
 }
 
-TEST(FormsCommands, Button4ClosesTheAddon) {
+TEST(FormsCommands, TheCloseButtonClosesTheAddon) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
-    ASSERT_TRUE(scene.ClickButton(4));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Close));
     EXPECT_EQ(scene.Addon().WaitExit(), 0u);
     EXPECT_TRUE(scene.Host().Running());
 }
@@ -668,13 +670,13 @@ TEST(FormsCommands, TheBarIsDrawnAgainWhenADialogThatCoveredItGoes) {
     Scene scene;
     ASSERT_TRUE(scene.Bar());
     ASSERT_TRUE(harness::WaitUntil([&] { return AllButtonsDrawn(scene); }));
-    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
     const HWND dialog = scene.WaitFileDialog();
     ASSERT_TRUE(dialog);
     const RECT bar = harness::ScreenRect(scene.Bar());
     ASSERT_TRUE(SetWindowPos(dialog, nullptr, bar.left - 20, bar.top - 20, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-    ASSERT_TRUE(harness::WaitUntil([&] { return !ButtonDrawn(scene, 1); }))
+    ASSERT_TRUE(harness::WaitUntil([&] { return !ButtonDrawn(scene, BarButton::Insert); }))
         << "the dialog does not cover the bar";
     ASSERT_TRUE(scene.CancelFileDialog());
     EXPECT_TRUE(harness::WaitUntil([&] { return AllButtonsDrawn(scene); }, 3000));

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+using forms::BarButton;
 using forms::Scene;
 using harness::TempDir;
 using namespace std::string_literals;
@@ -55,9 +56,9 @@ void Answer(const Scene& scene, const std::string& text, int button) {
     ASSERT_TRUE(harness::WaitWindowGone(box->wnd));
 }
 
-// Clicks button 2 and closes its notice: the open dialog comes next.
+// Clicks the second button and closes its notice: the open dialog comes next.
 bool StartContinuousInsert(const Scene& scene) {
-    if (!scene.ClickButton(2)) return false;
+    if (!scene.ClickButton(BarButton::InsertSeries)) return false;
     const auto notice = harness::WaitMessageBox(scene.Addon().Pid());
     return notice && harness::PressButton(notice->wnd, IDOK) &&
            harness::WaitWindowGone(notice->wnd);
@@ -269,7 +270,8 @@ TEST(FormsFiles, EachButtonsTooltipShowsAfterTheMouseRestsOnItAndGoesOnAClick) {
     ASSERT_TRUE(tip);
     EXPECT_EQ(harness::WindowPid(tip), scene.Addon().Pid());
     const char* const tips[] = {"ファイルを挿入", "ファイルを続けて挿入", "文字コードを選んで挿入",
-                                "閉じる"};
+                                "閉じる"}; // in the order of the buttons
+    const auto tipOf = [&](BarButton button) { return tips[static_cast<int>(button) - 1]; };
     const auto showing = [&](const std::string& text) {
         return IsWindowVisible(tip) && harness::WindowText(tip) == text;
     };
@@ -277,11 +279,11 @@ TEST(FormsFiles, EachButtonsTooltipShowsAfterTheMouseRestsOnItAndGoesOnAClick) {
     // From outside the bar: nothing at once, the tip after a rest.
     harness::MoveMouse({5, GetSystemMetrics(SM_CYSCREEN) - 5});
     ASSERT_TRUE(harness::WaitUntil([&] { return !IsWindowVisible(tip); }, 2000));
-    const auto first = scene.ButtonCentre(1);
+    const auto first = scene.ButtonCentre(BarButton::Insert);
     ASSERT_TRUE(first);
     const DWORD moved = GetTickCount();
     ASSERT_TRUE(harness::MoveMouse(*first));
-    ASSERT_TRUE(harness::WaitUntil([&] { return showing(tips[0]); }, 3000))
+    ASSERT_TRUE(harness::WaitUntil([&] { return showing(tipOf(BarButton::Insert)); }, 3000))
         << "shown: " << IsWindowVisible(tip) << ", text: " << harness::WindowText(tip);
     EXPECT_GE(GetTickCount() - moved, 250u) << "no rest before the tip";
 
@@ -290,18 +292,19 @@ TEST(FormsFiles, EachButtonsTooltipShowsAfterTheMouseRestsOnItAndGoesOnAClick) {
     const DragStart other;
     ASSERT_TRUE(harness::Click(other.Centre()));
     ASSERT_TRUE(harness::WaitUntil([&] { return GetForegroundWindow() == other.Handle(); }));
-    for (int index = 2; index <= 4; ++index) {
-        SCOPED_TRACE("button " + std::to_string(index));
-        const auto centre = scene.ButtonCentre(index);
+    for (const BarButton button :
+         {BarButton::InsertSeries, BarButton::InsertChosen, BarButton::Close}) {
+        SCOPED_TRACE("button " + std::to_string(static_cast<int>(button)));
+        const auto centre = scene.ButtonCentre(button);
         ASSERT_TRUE(centre);
         ASSERT_TRUE(harness::MoveMouse(*centre));
-        EXPECT_TRUE(harness::WaitUntil([&] { return showing(tips[index - 1]); }, 3000))
+        EXPECT_TRUE(harness::WaitUntil([&] { return showing(tipOf(button)); }, 3000))
             << "text: " << harness::WindowText(tip);
     }
 
     // A click takes it away; the command runs as ever.
     ASSERT_TRUE(harness::MoveMouse(*first));
-    ASSERT_TRUE(harness::WaitUntil([&] { return showing(tips[0]); }, 3000));
+    ASSERT_TRUE(harness::WaitUntil([&] { return showing(tipOf(BarButton::Insert)); }, 3000));
     ASSERT_TRUE(harness::Click(*first));
     EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindowVisible(tip); }, 1000));
     ASSERT_TRUE(scene.WaitFileDialog());
@@ -383,7 +386,7 @@ TEST(FormsFiles, SeveralFilesChosenAtOnceGoInInTheOrderOfTheFileNameBox) {
     EXPECT_EQ(scene.HandOvers().size(), 6u);
 
     // The first button's dialog still takes one file only.
-    ASSERT_TRUE(scene.ClickButton(1));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
     const HWND one = scene.WaitFileDialog();
     ASSERT_TRUE(one);
     EXPECT_TRUE(GetWindowLongA(Scene::FileList(one), GWL_STYLE) & LVS_SINGLESEL);
@@ -407,7 +410,7 @@ TEST(FormsFiles, EachOfSeveralFilesIsAskedAboutOnItsOwnAndCloseEndsThemAll) {
     // The close button while the question is up: nothing after it goes in.
     ASSERT_TRUE(scene.ChooseFiles(folder.Path(), {"zip.bin", "last.txt"}));
     ASSERT_TRUE(harness::WaitMessageBox(scene.Addon().Pid()));
-    ASSERT_TRUE(scene.ClickButton(4));
+    ASSERT_TRUE(scene.ClickButton(BarButton::Close));
     EXPECT_EQ(scene.Addon().WaitExit(), 0u);
     EXPECT_EQ(scene.HandOvers().size(), 2u);
 }
@@ -423,7 +426,7 @@ TEST(FormsFiles, FilesDroppedOnTheBarGoInInTheOrderGivenAndOnlyThere) {
     const std::string zip = folder.Add("z.bin", "PK\x03\x04\x14\0\0\0"s);
     const std::string lost = folder.Add("lost.txt", "\xEF\xBB\xBF"
                                                     "a\xF0\x9F\x98\x80");
-    const auto barPoint = scene.ButtonCentre(2);
+    const auto barPoint = scene.ButtonCentre(BarButton::InsertSeries);
     ASSERT_TRUE(barPoint);
     const HWND edit = harness::FindChild(scene.HostWnd(), "Edit");
     ASSERT_TRUE(edit);
@@ -459,7 +462,7 @@ TEST(FormsFiles, FilesDroppedOnTheBarGoInInTheOrderGivenAndOnlyThere) {
     }
     {
         SCOPED_TRACE("while a command waits in its dialog");
-        ASSERT_TRUE(scene.ClickButton(1));
+        ASSERT_TRUE(scene.ClickButton(BarButton::Insert));
         const HWND dialog = scene.WaitFileDialog();
         ASSERT_TRUE(dialog);
         // Out of the bar's way.

@@ -1,4 +1,4 @@
-#include "ui/filereader.h"
+#include "win32/whole_file.h"
 
 #include "win32/handles.h"
 

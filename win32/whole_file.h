@@ -1,4 +1,4 @@
-// Reading a file the user picked, as the insert commands do.
+// Reading a file the user picked, whole, as the insert commands do.
 #pragma once
 
 #include <string>
