@@ -15,7 +15,49 @@
 
 namespace jconvert_internal {
 
-enum class JisMode { SingleByte, DoubleByte };
+// The modes of JIS text, and how a reader takes half-width katakana (ESC
+// ( I, or SO and SI): JisToSjis reads them, JisToEuc takes ESC ( I for
+// single-byte mode and SO and SI for bytes.
+enum class JisMode { SingleByte, DoubleByte, Katakana };
+enum class JisKatakana { AsSingleByte, AsKatakana };
+
+constexpr std::uint8_t ShiftOut = 0x0E;
+constexpr std::uint8_t ShiftIn = 0x0F;
+
+// The mode that the escape sequence ESC selector final selects; an unknown
+// selector keeps the mode.
+template <JisKatakana Kana>
+JisMode EscapeMode(std::uint8_t selector, std::uint8_t final, JisMode mode) {
+    if (selector == '$') return JisMode::DoubleByte;
+    if (selector != '(') return mode;
+    return Kana == JisKatakana::AsKatakana && final == 'I' ? JisMode::Katakana
+                                                           : JisMode::SingleByte;
+}
+
+// SO enters the katakana mode from single-byte mode (and is dropped in it),
+// SI leaves it: reads b as such into mode, and says whether it was one.
+// Elsewhere they are bytes like any other.
+template <JisKatakana Kana> bool ReadShift(std::uint8_t b, JisMode& mode) {
+    if constexpr (Kana == JisKatakana::AsSingleByte) return false;
+    if (b == ShiftOut && mode != JisMode::DoubleByte) {
+        mode = JisMode::Katakana;
+    } else if (b == ShiftIn && mode == JisMode::Katakana) {
+        mode = JisMode::SingleByte;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A byte in the katakana mode: 0x21-0x5F are the half-width katakana
+// 0xA1-0xDF, any other byte stands as it is.
+inline std::uint8_t KatakanaByte(std::uint8_t b) {
+    return b >= 0x21 && b <= 0x5F ? static_cast<std::uint8_t>(b + 0x80) : b;
+}
+
+inline bool IsLineBreak(std::uint8_t b) {
+    return b == '\r' || b == '\n';
+}
 
 // What the JIS writers write, and all that they write, to change mode.
 constexpr std::string_view EnterDoubleByte = "\x1B$B";
@@ -31,34 +73,39 @@ inline void WriteEscape(char* dst, std::size_t& written, JisMode& mode) {
 
 #ifdef __SSE2__
 
-// The JIS readers' bulk path, a block a step: the block is converted as the
-// mode stands (doubleByte converts double-byte text), up to the first ESC
-// that starts a unit (unitStarts: the offsets where a unit may start in
-// double-byte mode), and the escape sequence there is read in place. Writes
-// no more than it takes.
-template <typename DoubleByte>
+// The JIS readers' bulk path, a block a step: convert(v, mode) converts the
+// block as the mode stands, up to the first byte that stops(v, mode) marks,
+// where a step would decide. An escape sequence there, and SO or SI that
+// change the mode, are read in place; anything else (a line break in a
+// double-byte run) is left to the steps. Writes no more than it takes.
+template <JisKatakana Kana, typename Convert, typename Stops>
 std::size_t ReadJisBlocks(const char* src, std::size_t len, char* dst, std::size_t& written,
-                          JisMode& mode, DoubleByte doubleByte, unsigned unitStarts) {
+                          JisMode& mode, Convert convert, Stops stops) {
     std::size_t taken = 0;
     written = 0;
     // An ESC at the end of the block has its selector two bytes on.
     while (len - taken >= BlockSize + 2) {
-        const bool twoByte = mode == JisMode::DoubleByte;
         const Block v = Load(src + taken);
-        Store(dst + written, twoByte ? doubleByte(v) : v);
-        const unsigned escapes = Bits(Equal(v, EscByte)) & (twoByte ? unitStarts : 0xFFFF);
-        if (escapes == 0) {
+        Store(dst + written, convert(v, mode));
+        const unsigned at = stops(v, mode);
+        if (at == 0) {
             taken += BlockSize;
             written += BlockSize;
             continue;
         }
-        const std::size_t run = FirstBit(escapes);
+        const std::size_t run = FirstBit(at);
         taken += run;
         written += run;
-        const char selector = src[taken + 1];
-        if (selector == '$') mode = JisMode::DoubleByte;
-        if (selector == '(') mode = JisMode::SingleByte;
-        taken += 3;
+        const auto b = static_cast<std::uint8_t>(src[taken]);
+        if (b == EscByte) {
+            mode = EscapeMode<Kana>(static_cast<std::uint8_t>(src[taken + 1]),
+                                    static_cast<std::uint8_t>(src[taken + 2]), mode);
+            taken += 3;
+        } else if (ReadShift<Kana>(b, mode)) {
+            ++taken;
+        } else {
+            break;
+        }
     }
     return taken;
 }
@@ -95,19 +142,37 @@ std::size_t WriteJisBlocks(const char* src, std::size_t len, char* dst, std::siz
 
 inline std::size_t JisToEucBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
                                 JisMode& mode) {
-    // Every byte 0x21-0x7E gains its top bit, each byte a unit.
-    const auto graphicHigh = [](Block v) {
+    // In double-byte mode every byte 0x21-0x7E gains its top bit, each byte
+    // a unit.
+    const auto convert = [](Block v, JisMode mode) {
+        if (mode != JisMode::DoubleByte) return v;
         const Block graphic =
             _mm_and_si128(_mm_cmpgt_epi8(v, Splat(0x20)), _mm_cmplt_epi8(v, Splat(0x7F)));
         return _mm_or_si128(v, _mm_and_si128(graphic, Splat(0x80)));
     };
-    return ReadJisBlocks(src, len, dst, written, mode, graphicHigh, 0xFFFF);
+    const auto stops = [](Block v, JisMode) { return Bits(Equal(v, EscByte)); };
+    return ReadJisBlocks<JisKatakana::AsSingleByte>(src, len, dst, written, mode, convert, stops);
 }
 
 inline std::size_t JisToSjisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
                                  JisMode& mode) {
-    // Any two bytes are a pair, an ESC as trail byte included.
-    return ReadJisBlocks(src, len, dst, written, mode, JisPairsToSjis, EvenBits);
+    const auto convert = [](Block v, JisMode mode) {
+        if (mode == JisMode::DoubleByte) return JisPairsToSjis(v);
+        if (mode == JisMode::SingleByte) return v;
+        return _mm_or_si128(v, _mm_and_si128(Between(v, 0x21, 0x5F), Splat(0x80)));
+    };
+    const auto stops = [](Block v, JisMode mode) {
+        const unsigned escapes = Bits(Equal(v, EscByte));
+        if (mode == JisMode::SingleByte) return escapes | Bits(Equal(v, ShiftOut));
+        if (mode == JisMode::Katakana) {
+            return escapes | Bits(Equal(v, ShiftOut)) | Bits(Equal(v, ShiftIn));
+        }
+        // Any two bytes are a pair, an ESC as trail byte included, but a
+        // line break is a unit of its own, and the byte before it no lead.
+        const unsigned breaks = Bits(_mm_or_si128(Equal(v, '\r'), Equal(v, '\n')));
+        return (escapes | breaks | breaks >> 1) & EvenBits;
+    };
+    return ReadJisBlocks<JisKatakana::AsKatakana>(src, len, dst, written, mode, convert, stops);
 }
 
 inline std::size_t EucToJisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
@@ -174,14 +239,18 @@ inline std::size_t SjisToEucBulk(const char* src, std::size_t len, char* dst) {
         });
 }
 
-// EucToSjis takes the leads 0x81-0xFE as pairs; 0x8E leads a katakana.
+// EucToSjis takes the leads 0x81-0xFE as pairs; 0x8E leads a katakana,
+// 0x8F may lead a JIS X 0212 character, and a lead before a line break is
+// none: the steps take those.
 inline std::size_t EucToSjisBulk(const char* src, std::size_t len, char* dst) {
     return ConvertMixedBlocks(
         src, len, dst,
-        [](Block v, Block last, Block, unsigned carry, unsigned& leads, unsigned& stops) {
+        [](Block v, Block last, Block next, unsigned carry, unsigned& leads, unsigned& stops) {
             leads = PairLeads(Bits(Between(v, 0x81, 0xFE)) & ~carry);
             const unsigned trails = ((leads << 1) | carry) & 0xFFFF;
-            stops = leads & Bits(Equal(v, 0x8E));
+            const Block prefixes = Equal(_mm_or_si128(v, Splat(1)), 0x8F); // 0x8E and 0x8F
+            const Block breakAfter = _mm_or_si128(Equal(next, '\r'), Equal(next, '\n'));
+            stops = leads & Bits(_mm_or_si128(prefixes, breakAfter));
             const Block sevenBits = Splat(0x7F);
             const Block j = _mm_and_si128(v, sevenBits);
             const Block before = _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(last, 15));
@@ -191,21 +260,25 @@ inline std::size_t EucToSjisBulk(const char* src, std::size_t len, char* dst) {
 }
 #else
 
-// Single-byte JIS text up to an ESC, read in place, a word at a time.
-inline std::size_t ReadJisWords(const char* src, std::size_t len, char* dst, std::size_t& written,
-                                JisMode& mode) {
+// Single-byte JIS text up to an ESC (or, with the katakana mode, SO), read
+// in place, a word at a time; the other modes are left to the steps.
+template <JisKatakana Kana>
+std::size_t ReadJisWords(const char* src, std::size_t len, char* dst, std::size_t& written,
+                         JisMode& mode) {
     std::size_t taken = 0;
     written = 0;
     while (len - taken >= BlockSize + 2) {
         if (static_cast<std::uint8_t>(src[taken]) == EscByte) {
-            const char selector = src[taken + 1];
-            if (selector == '$') mode = JisMode::DoubleByte;
-            if (selector == '(') mode = JisMode::SingleByte;
+            mode = EscapeMode<Kana>(static_cast<std::uint8_t>(src[taken + 1]),
+                                    static_cast<std::uint8_t>(src[taken + 2]), mode);
             taken += 3;
             continue;
         }
-        if (mode == JisMode::DoubleByte) break;
-        const std::size_t run = CopyUntilEsc(src + taken, len - taken, dst + written);
+        if (mode != JisMode::SingleByte) break;
+        const std::size_t run = CopyWords(src + taken, len - taken, dst + written, [](Word w) {
+            return !AnyEqual(w, EscByte) &&
+                   (Kana == JisKatakana::AsSingleByte || !AnyEqual(w, ShiftOut));
+        });
         if (run == 0) break;
         taken += run;
         written += run;
@@ -225,8 +298,8 @@ inline std::size_t WriteJisWords(const char* src, std::size_t len, char* dst, st
     return run;
 }
 
-constexpr auto JisToEucBulk = ReadJisWords;
-constexpr auto JisToSjisBulk = ReadJisWords;
+constexpr auto JisToEucBulk = ReadJisWords<JisKatakana::AsSingleByte>;
+constexpr auto JisToSjisBulk = ReadJisWords<JisKatakana::AsKatakana>;
 constexpr auto EucToJisBulk = WriteJisWords;
 constexpr auto SjisToJisBulk = WriteJisWords;
 constexpr auto SjisToEucBulk = CopySevenBit;

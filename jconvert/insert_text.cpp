@@ -66,18 +66,20 @@ HostText FromLegacy(std::string fileBytes, std::optional<SourceEncoding> chosen,
     const int detected = DetectCode(text);
     HostText host;
     host.notText = cut || detected == CodeBinary;
+    // The file step came first, so the lost characters are placed in the
+    // text as the host gets it.
     if (!chosen) {
-        host.text = ConvertDetected(text, detected, CodeSjis);
+        host.text = ConvertDetected(text, detected, CodeSjis, host.lost);
         return host;
     }
     switch (*chosen) {
     case SourceEncoding::Jis:
         if (openEnd) text.resize(WholeJisUnits(text));
-        host.text = JisToSjis(text);
+        host.text = JisToSjis(text, host.lost);
         break;
     case SourceEncoding::EucJp:
         if (openEnd) text.resize(WholeEucUnits(text));
-        host.text = EucToSjis(text);
+        host.text = EucToSjis(text, host.lost);
         break;
     // Shift_JIS passes unchanged: PreviewText leaves off a lead byte cut
     // from its trail as it reads the lines.
@@ -171,8 +173,14 @@ std::string PreviewText(std::string_view head, bool wholeFile, SourceEncoding ch
 }
 
 std::size_t LostCount(std::string_view fileBytes, SourceEncoding choice) {
+    if (choice == SourceEncoding::ShiftJis) return 0;
     const auto unicode = ChosenUnicode(fileBytes, choice);
-    if (!unicode) return 0;
+    if (!unicode) {
+        // The escape sequences of JIS may take a line break along, so the
+        // count is made on the text after the file step, as inserted.
+        bool openEnd = false;
+        return FromLegacy(std::string(fileBytes), choice, openEnd).lost.count;
+    }
     const std::string_view text = UpToZero(fileBytes.substr(unicode->bomLength), unicode->form);
     return UnicodeToSjisLostCount(text, unicode->form);
 }

@@ -61,8 +61,10 @@ inline constexpr std::size_t PreviewLines = 20;
 std::string PreviewText(std::string_view head, bool wholeFile, SourceEncoding choice,
                         std::size_t lines = PreviewLines);
 
-// InsertText(fileBytes, choice).lost.count, counted without building the
-// text; 0 for the legacy choices, which lose nothing.
+// InsertText(fileBytes, choice).lost.count: for UTF-8 and UTF-16 counted
+// without building the text; for JIS and EUC-JP the text is converted, as
+// they lose only what the conversion meets (see EucToSjis); 0 for
+// Shift_JIS, which passes unchanged.
 std::size_t LostCount(std::string_view fileBytes, SourceEncoding choice);
 
 // The choice that the code selection dialog proposes for a file: its guess,

@@ -95,7 +95,7 @@ bytes "$tmp/want" '\xb0\xa1\r\n'
 expect_output "insert --as sjis" "$tmp/want"
 bytes "$tmp/in" '\x1b$B\x30\x21'
 run "$tmp/in" insert --as jis
-bytes "$tmp/want" '\x88\x9f\x77\x29'
+bytes "$tmp/want" '\x88\x9f\r\n'
 expect_output "insert --as jis" "$tmp/want"
 run "$tmp/empty" insert
 expect_output "insert of an empty file" "$tmp/empty"
