@@ -73,27 +73,28 @@ inline void WriteEscape(char* dst, std::size_t& written, JisMode& mode) {
 
 #ifdef __SSE2__
 
-// The JIS readers' bulk path, a block a step: convert(v, mode) converts the
-// block as the mode stands, up to the first byte that stops(v, mode) marks,
-// where a step would decide. An escape sequence there, and SO or SI that
-// change the mode, are read in place; anything else (a line break in a
-// double-byte run) is left to the steps. Writes no more than it takes.
-template <JisKatakana Kana, typename Convert, typename Stops>
-std::size_t ReadJisBlocks(const char* src, std::size_t len, char* dst, std::size_t& written,
-                          JisMode& mode, Convert convert, Stops stops) {
+// The JIS readers' bulk path, a block a step: readBlock(v, mode, stops)
+// gives the block converted as the mode stands, and sets stops where a unit
+// needs more than that. An escape sequence there, and SO or SI that change
+// the mode, are read in place; anything else is left to the steps. Writes
+// no more than it takes.
+template <JisKatakana Kana, typename ReadBlock>
+std::size_t ReadJisBlocks(const char* src, std::size_t len, char* dst, std::size_t& writtenOut,
+                          JisMode& modeOut, ReadBlock readBlock) {
+    // Local copies, which the stores through dst cannot alias.
+    JisMode mode = modeOut;
     std::size_t taken = 0;
-    written = 0;
+    std::size_t written = 0;
     // An ESC at the end of the block has its selector two bytes on.
     while (len - taken >= BlockSize + 2) {
-        const Block v = Load(src + taken);
-        Store(dst + written, convert(v, mode));
-        const unsigned at = stops(v, mode);
-        if (at == 0) {
+        unsigned stops = 0;
+        Store(dst + written, readBlock(Load(src + taken), mode, stops));
+        if (stops == 0) {
             taken += BlockSize;
             written += BlockSize;
             continue;
         }
-        const std::size_t run = FirstBit(at);
+        const std::size_t run = FirstBit(stops);
         taken += run;
         written += run;
         const auto b = static_cast<std::uint8_t>(src[taken]);
@@ -107,6 +108,8 @@ std::size_t ReadJisBlocks(const char* src, std::size_t len, char* dst, std::size
             break;
         }
     }
+    modeOut = mode;
+    writtenOut = written;
     return taken;
 }
 
@@ -142,37 +145,36 @@ std::size_t WriteJisBlocks(const char* src, std::size_t len, char* dst, std::siz
 
 inline std::size_t JisToEucBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
                                 JisMode& mode) {
-    // In double-byte mode every byte 0x21-0x7E gains its top bit, each byte
-    // a unit.
-    const auto convert = [](Block v, JisMode mode) {
-        if (mode != JisMode::DoubleByte) return v;
-        const Block graphic =
-            _mm_and_si128(_mm_cmpgt_epi8(v, Splat(0x20)), _mm_cmplt_epi8(v, Splat(0x7F)));
-        return _mm_or_si128(v, _mm_and_si128(graphic, Splat(0x80)));
-    };
-    const auto stops = [](Block v, JisMode) { return Bits(Equal(v, EscByte)); };
-    return ReadJisBlocks<JisKatakana::AsSingleByte>(src, len, dst, written, mode, convert, stops);
+    return ReadJisBlocks<JisKatakana::AsSingleByte>(
+        src, len, dst, written, mode, [](Block v, JisMode mode, unsigned& stops) {
+            stops = Bits(Equal(v, EscByte));
+            if (mode != JisMode::DoubleByte) return v;
+            // Every byte 0x21-0x7E gains its top bit, each byte a unit.
+            const Block graphic =
+                _mm_and_si128(_mm_cmpgt_epi8(v, Splat(0x20)), _mm_cmplt_epi8(v, Splat(0x7F)));
+            return _mm_or_si128(v, _mm_and_si128(graphic, Splat(0x80)));
+        });
 }
 
 inline std::size_t JisToSjisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
                                  JisMode& mode) {
-    const auto convert = [](Block v, JisMode mode) {
-        if (mode == JisMode::DoubleByte) return JisPairsToSjis(v);
-        if (mode == JisMode::SingleByte) return v;
-        return _mm_or_si128(v, _mm_and_si128(Between(v, 0x21, 0x5F), Splat(0x80)));
-    };
-    const auto stops = [](Block v, JisMode mode) {
-        const unsigned escapes = Bits(Equal(v, EscByte));
-        if (mode == JisMode::SingleByte) return escapes | Bits(Equal(v, ShiftOut));
-        if (mode == JisMode::Katakana) {
-            return escapes | Bits(Equal(v, ShiftOut)) | Bits(Equal(v, ShiftIn));
-        }
-        // Any two bytes are a pair, an ESC as trail byte included, but a
-        // line break is a unit of its own, and the byte before it no lead.
-        const unsigned breaks = Bits(_mm_or_si128(Equal(v, '\r'), Equal(v, '\n')));
-        return (escapes | breaks | breaks >> 1) & EvenBits;
-    };
-    return ReadJisBlocks<JisKatakana::AsKatakana>(src, len, dst, written, mode, convert, stops);
+    return ReadJisBlocks<JisKatakana::AsKatakana>(
+        src, len, dst, written, mode, [](Block v, JisMode mode, unsigned& stops) {
+            if (mode != JisMode::DoubleByte) {
+                // Bytes 0x0E-0x1B, the least as signed once 0x72 is added,
+                // stop the blocks: SO and SI, ESC, and control codes that
+                // text does not hold, which the steps copy.
+                stops = Bits(_mm_cmplt_epi8(_mm_add_epi8(v, Splat(0x72)), Splat(0x8E)));
+                if (mode == JisMode::SingleByte) return v;
+                return _mm_or_si128(v, _mm_and_si128(Between(v, 0x21, 0x5F), Splat(0x80)));
+            }
+            // A unit that holds a byte below 0x21 as signed (an ESC, a line
+            // break, a byte from 0x80 up) stops the blocks: led by an ESC it
+            // is an escape sequence, else the steps take it.
+            const Block good = _mm_cmpgt_epi8(v, Splat(0x20));
+            stops = ~Bits(_mm_cmpeq_epi16(good, _mm_set1_epi16(-1))) & EvenBits;
+            return JisPairsToSjis(v);
+        });
 }
 
 inline std::size_t EucToJisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
@@ -239,23 +241,28 @@ inline std::size_t SjisToEucBulk(const char* src, std::size_t len, char* dst) {
         });
 }
 
-// EucToSjis takes the leads 0x81-0xFE as pairs; 0x8E leads a katakana,
-// 0x8F may lead a JIS X 0212 character, and a lead before a line break is
-// none: the steps take those.
+// EucToSjis takes the leads 0x81-0xFE as pairs. The steps take 0x8E, which
+// leads a katakana, 0x8F, which may lead a JIS X 0212 character, and a lead
+// before a 7-bit byte, which is no trail byte of EUC-JP (a line break among
+// them, which cuts the lead off).
 inline std::size_t EucToSjisBulk(const char* src, std::size_t len, char* dst) {
     return ConvertMixedBlocks(
         src, len, dst,
         [](Block v, Block last, Block next, unsigned carry, unsigned& leads, unsigned& stops) {
-            leads = PairLeads(Bits(Between(v, 0x81, 0xFE)) & ~carry);
-            const unsigned trails = ((leads << 1) | carry) & 0xFFFF;
+            // 0x81-0xFE, the bytes below -2 as signed once 1 is taken off.
+            const Block leadClass = _mm_cmplt_epi8(_mm_sub_epi8(v, Splat(1)), Splat(0xFE));
+            leads = PairLeads(Bits(leadClass) & ~carry);
             const Block prefixes = Equal(_mm_or_si128(v, Splat(1)), 0x8F); // 0x8E and 0x8F
-            const Block breakAfter = _mm_or_si128(Equal(next, '\r'), Equal(next, '\n'));
-            stops = leads & Bits(_mm_or_si128(prefixes, breakAfter));
-            const Block sevenBits = Splat(0x7F);
-            const Block j = _mm_and_si128(v, sevenBits);
+            stops = leads & (Bits(prefixes) | ~Bits(next));
+            const Block j = _mm_and_si128(v, Splat(0x7F));
             const Block before = _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(last, 15));
-            const Block trail = SjisTrailOf(_mm_and_si128(before, sevenBits), j);
-            return Select(ByteMask(leads), SjisLeadOf(j), Select(ByteMask(trails), trail, v));
+            // Of the byte before a trail, only its parity counts.
+            const Block trail = SjisTrailOf(before, j);
+            // Each lead's trail is the byte after it, the first byte with carry.
+            const Block leadMask = ByteMask(leads);
+            const Block trailMask = _mm_or_si128(
+                _mm_slli_si128(leadMask, 1), _mm_cvtsi32_si128(-static_cast<int>(carry) & 0xFF));
+            return Select(leadMask, SjisLeadOf(j), Select(trailMask, trail, v));
         });
 }
 #else

@@ -239,24 +239,34 @@ template <bool Fast> std::string EucToSjisWith(std::string_view text, LostTally&
         text, worstCase, [text, &tally](ByteWriter& out, std::size_t& pos) {
             const std::uint8_t b = ByteAt(text, pos);
             const std::uint8_t next = ByteAt(text, pos + 1);
-            if (b == 0x80 || b == 0xFF) {
-                out.Put(b);
-                ++pos;
-            } else if (b == 0x8E) {
-                // The half-width katakana stays half-width.
-                out.Put(next);
-                pos += 2;
-            } else if (b == 0x8F && pos + 2 < text.size() && InRange(next, 0xA1, 0xFE) &&
-                       InRange(ByteAt(text, pos + 2), 0xA1, 0xFE)) {
-                PutJis0212(out, tally, next, ByteAt(text, pos + 2));
-                pos += 3;
-            } else if (LacksTrail(text, pos)) {
-                PutLost(out, tally, Decoded{0, 1, true});
-                ++pos;
-            } else {
-                out.Put(JisPairToSjis(b & 0x7F, next & 0x7F));
-                pos += 2;
+            // A JIS X 0208 character, a lead 0xA1-0xFE with a trail from 0x80
+            // up, is the usual unit; the others are told apart after it.
+            if (!InRange(b, 0xA1, 0xFE) || next < 0x80) {
+                if (b == 0x80 || b == 0xFF) {
+                    out.Put(b);
+                    ++pos;
+                    return;
+                }
+                if (b == 0x8E) {
+                    // The half-width katakana stays half-width.
+                    out.Put(next);
+                    pos += 2;
+                    return;
+                }
+                if (b == 0x8F && pos + 2 < text.size() && InRange(next, 0xA1, 0xFE) &&
+                    InRange(ByteAt(text, pos + 2), 0xA1, 0xFE)) {
+                    PutJis0212(out, tally, next, ByteAt(text, pos + 2));
+                    pos += 3;
+                    return;
+                }
+                if (LacksTrail(text, pos)) {
+                    PutLost(out, tally, Decoded{0, 1, true});
+                    ++pos;
+                    return;
+                }
             }
+            out.Put(JisPairToSjis(b & 0x7F, next & 0x7F));
+            pos += 2;
         });
 }
 
