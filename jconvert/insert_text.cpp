@@ -176,8 +176,8 @@ std::size_t LostCount(std::string_view fileBytes, SourceEncoding choice) {
     if (choice == SourceEncoding::ShiftJis) return 0;
     const auto unicode = ChosenUnicode(fileBytes, choice);
     if (!unicode) {
-        // The escape sequences of JIS may take a line break along, so the
-        // count is made on the text after the file step, as inserted.
+        // On the text after the file step, as inserted: once it widens a
+        // line break, a JIS escape sequence may take along other bytes.
         bool openEnd = false;
         return FromLegacy(std::string(fileBytes), choice, openEnd).lost.count;
     }

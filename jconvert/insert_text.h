@@ -62,8 +62,8 @@ std::string PreviewText(std::string_view head, bool wholeFile, SourceEncoding ch
                         std::size_t lines = PreviewLines);
 
 // InsertText(fileBytes, choice).lost.count: for UTF-8 and UTF-16 counted
-// without building the text; for JIS and EUC-JP the text is converted, as
-// they lose only what the conversion meets (see EucToSjis); 0 for
+// without building the text; for JIS and EUC-JP by converting it, as what
+// they lose shows only on the way to Shift_JIS (jconvert.h lists it); 0 for
 // Shift_JIS, which passes unchanged.
 std::size_t LostCount(std::string_view fileBytes, SourceEncoding choice);
 
