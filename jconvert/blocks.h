@@ -285,9 +285,6 @@ inline std::size_t CopySevenBit(const char* src, std::size_t len, char* dst) {
 inline std::size_t CopySevenBitRun(const char* src, std::size_t len, char* dst) {
     return CopySevenBit(src, len, dst);
 }
-inline std::size_t CopyUntilEsc(const char* src, std::size_t len, char* dst) {
-    return CopyWords(src, len, dst, [](Word w) { return !AnyEqual(w, EscByte); });
-}
 // The 7-bit bytes at the start of p, in whole words.
 inline std::size_t SevenBitPrefix(const char* p, std::size_t len) {
     std::size_t done = 0;

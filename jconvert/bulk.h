@@ -15,7 +15,49 @@
 
 namespace jconvert_internal {
 
-enum class JisMode { SingleByte, DoubleByte };
+// The modes of JIS text, and how a reader takes half-width katakana (ESC
+// ( I, or SO and SI): JisToSjis reads them, JisToEuc takes ESC ( I for
+// single-byte mode and SO and SI for bytes.
+enum class JisMode { SingleByte, DoubleByte, Katakana };
+enum class JisKatakana { AsSingleByte, AsKatakana };
+
+constexpr std::uint8_t ShiftOut = 0x0E;
+constexpr std::uint8_t ShiftIn = 0x0F;
+
+// The mode that the escape sequence ESC selector final selects; an unknown
+// selector keeps the mode.
+template <JisKatakana Kana>
+JisMode EscapeMode(std::uint8_t selector, std::uint8_t final, JisMode mode) {
+    if (selector == '$') return JisMode::DoubleByte;
+    if (selector != '(') return mode;
+    return Kana == JisKatakana::AsKatakana && final == 'I' ? JisMode::Katakana
+                                                           : JisMode::SingleByte;
+}
+
+// SO enters the katakana mode from single-byte mode (and is dropped in it),
+// SI leaves it: reads b as such into mode, and says whether it was one.
+// Elsewhere they are bytes like any other.
+template <JisKatakana Kana> bool ReadShift(std::uint8_t b, JisMode& mode) {
+    if constexpr (Kana == JisKatakana::AsSingleByte) return false;
+    if (b == ShiftOut && mode != JisMode::DoubleByte) {
+        mode = JisMode::Katakana;
+    } else if (b == ShiftIn && mode == JisMode::Katakana) {
+        mode = JisMode::SingleByte;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A byte in the katakana mode: 0x21-0x5F are the half-width katakana
+// 0xA1-0xDF, any other byte stands as it is.
+inline std::uint8_t KatakanaByte(std::uint8_t b) {
+    return b >= 0x21 && b <= 0x5F ? static_cast<std::uint8_t>(b + 0x80) : b;
+}
+
+inline bool IsLineBreak(std::uint8_t b) {
+    return b == '\r' || b == '\n';
+}
 
 // What the JIS writers write, and all that they write, to change mode.
 constexpr std::string_view EnterDoubleByte = "\x1B$B";
@@ -31,35 +73,43 @@ inline void WriteEscape(char* dst, std::size_t& written, JisMode& mode) {
 
 #ifdef __SSE2__
 
-// The JIS readers' bulk path, a block a step: the block is converted as the
-// mode stands (doubleByte converts double-byte text), up to the first ESC
-// that starts a unit (unitStarts: the offsets where a unit may start in
-// double-byte mode), and the escape sequence there is read in place. Writes
+// The JIS readers' bulk path, a block a step: readBlock(v, mode, stops)
+// gives the block converted as the mode stands, and sets stops where a unit
+// needs more than that. An escape sequence there, and SO or SI that change
+// the mode, are read in place; anything else is left to the steps. Writes
 // no more than it takes.
-template <typename DoubleByte>
-std::size_t ReadJisBlocks(const char* src, std::size_t len, char* dst, std::size_t& written,
-                          JisMode& mode, DoubleByte doubleByte, unsigned unitStarts) {
+template <JisKatakana Kana, typename ReadBlock>
+std::size_t ReadJisBlocks(const char* src, std::size_t len, char* dst, std::size_t& writtenOut,
+                          JisMode& modeOut, ReadBlock readBlock) {
+    // Local copies, which the stores through dst cannot alias.
+    JisMode mode = modeOut;
     std::size_t taken = 0;
-    written = 0;
+    std::size_t written = 0;
     // An ESC at the end of the block has its selector two bytes on.
     while (len - taken >= BlockSize + 2) {
-        const bool twoByte = mode == JisMode::DoubleByte;
-        const Block v = Load(src + taken);
-        Store(dst + written, twoByte ? doubleByte(v) : v);
-        const unsigned escapes = Bits(Equal(v, EscByte)) & (twoByte ? unitStarts : 0xFFFF);
-        if (escapes == 0) {
+        unsigned stops = 0;
+        Store(dst + written, readBlock(Load(src + taken), mode, stops));
+        if (stops == 0) {
             taken += BlockSize;
             written += BlockSize;
             continue;
         }
-        const std::size_t run = FirstBit(escapes);
+        const std::size_t run = FirstBit(stops);
         taken += run;
         written += run;
-        const char selector = src[taken + 1];
-        if (selector == '$') mode = JisMode::DoubleByte;
-        if (selector == '(') mode = JisMode::SingleByte;
-        taken += 3;
+        const auto b = static_cast<std::uint8_t>(src[taken]);
+        if (b == EscByte) {
+            mode = EscapeMode<Kana>(static_cast<std::uint8_t>(src[taken + 1]),
+                                    static_cast<std::uint8_t>(src[taken + 2]), mode);
+            taken += 3;
+        } else if (ReadShift<Kana>(b, mode)) {
+            ++taken;
+        } else {
+            break;
+        }
     }
+    modeOut = mode;
+    writtenOut = written;
     return taken;
 }
 
@@ -95,19 +145,36 @@ std::size_t WriteJisBlocks(const char* src, std::size_t len, char* dst, std::siz
 
 inline std::size_t JisToEucBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
                                 JisMode& mode) {
-    // Every byte 0x21-0x7E gains its top bit, each byte a unit.
-    const auto graphicHigh = [](Block v) {
-        const Block graphic =
-            _mm_and_si128(_mm_cmpgt_epi8(v, Splat(0x20)), _mm_cmplt_epi8(v, Splat(0x7F)));
-        return _mm_or_si128(v, _mm_and_si128(graphic, Splat(0x80)));
-    };
-    return ReadJisBlocks(src, len, dst, written, mode, graphicHigh, 0xFFFF);
+    return ReadJisBlocks<JisKatakana::AsSingleByte>(
+        src, len, dst, written, mode, [](Block v, JisMode mode, unsigned& stops) {
+            stops = Bits(Equal(v, EscByte));
+            if (mode != JisMode::DoubleByte) return v;
+            // Every byte 0x21-0x7E gains its top bit, each byte a unit.
+            const Block graphic =
+                _mm_and_si128(_mm_cmpgt_epi8(v, Splat(0x20)), _mm_cmplt_epi8(v, Splat(0x7F)));
+            return _mm_or_si128(v, _mm_and_si128(graphic, Splat(0x80)));
+        });
 }
 
 inline std::size_t JisToSjisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
                                  JisMode& mode) {
-    // Any two bytes are a pair, an ESC as trail byte included.
-    return ReadJisBlocks(src, len, dst, written, mode, JisPairsToSjis, EvenBits);
+    return ReadJisBlocks<JisKatakana::AsKatakana>(
+        src, len, dst, written, mode, [](Block v, JisMode mode, unsigned& stops) {
+            if (mode != JisMode::DoubleByte) {
+                // Bytes 0x0E-0x1B, the least as signed once 0x72 is added,
+                // stop the blocks: SO and SI, ESC, and control codes that
+                // text does not hold, which the steps copy.
+                stops = Bits(_mm_cmplt_epi8(_mm_add_epi8(v, Splat(0x72)), Splat(0x8E)));
+                if (mode == JisMode::SingleByte) return v;
+                return _mm_or_si128(v, _mm_and_si128(Between(v, 0x21, 0x5F), Splat(0x80)));
+            }
+            // A unit that holds a byte below 0x21 as signed (an ESC, a line
+            // break, a byte from 0x80 up) stops the blocks: led by an ESC it
+            // is an escape sequence, else the steps take it.
+            const Block good = _mm_cmpgt_epi8(v, Splat(0x20));
+            stops = ~Bits(_mm_cmpeq_epi16(good, _mm_set1_epi16(-1))) & EvenBits;
+            return JisPairsToSjis(v);
+        });
 }
 
 inline std::size_t EucToJisBulk(const char* src, std::size_t len, char* dst, std::size_t& written,
@@ -174,38 +241,51 @@ inline std::size_t SjisToEucBulk(const char* src, std::size_t len, char* dst) {
         });
 }
 
-// EucToSjis takes the leads 0x81-0xFE as pairs; 0x8E leads a katakana.
+// EucToSjis takes the leads 0x81-0xFE as pairs. The steps take 0x8E, which
+// leads a katakana, 0x8F, which may lead a JIS X 0212 character, and a lead
+// before a 7-bit byte, which is no trail byte of EUC-JP (a line break among
+// them, which cuts the lead off).
 inline std::size_t EucToSjisBulk(const char* src, std::size_t len, char* dst) {
     return ConvertMixedBlocks(
         src, len, dst,
-        [](Block v, Block last, Block, unsigned carry, unsigned& leads, unsigned& stops) {
-            leads = PairLeads(Bits(Between(v, 0x81, 0xFE)) & ~carry);
-            const unsigned trails = ((leads << 1) | carry) & 0xFFFF;
-            stops = leads & Bits(Equal(v, 0x8E));
-            const Block sevenBits = Splat(0x7F);
-            const Block j = _mm_and_si128(v, sevenBits);
+        [](Block v, Block last, Block next, unsigned carry, unsigned& leads, unsigned& stops) {
+            // 0x81-0xFE, the bytes below -2 as signed once 1 is taken off.
+            const Block leadClass = _mm_cmplt_epi8(_mm_sub_epi8(v, Splat(1)), Splat(0xFE));
+            leads = PairLeads(Bits(leadClass) & ~carry);
+            const Block prefixes = Equal(_mm_or_si128(v, Splat(1)), 0x8F); // 0x8E and 0x8F
+            stops = leads & (Bits(prefixes) | ~Bits(next));
+            const Block j = _mm_and_si128(v, Splat(0x7F));
             const Block before = _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(last, 15));
-            const Block trail = SjisTrailOf(_mm_and_si128(before, sevenBits), j);
-            return Select(ByteMask(leads), SjisLeadOf(j), Select(ByteMask(trails), trail, v));
+            // Of the byte before a trail, only its parity counts.
+            const Block trail = SjisTrailOf(before, j);
+            // Each lead's trail is the byte after it, the first byte with carry.
+            const Block leadMask = ByteMask(leads);
+            const Block trailMask = _mm_or_si128(
+                _mm_slli_si128(leadMask, 1), _mm_cvtsi32_si128(-static_cast<int>(carry) & 0xFF));
+            return Select(leadMask, SjisLeadOf(j), Select(trailMask, trail, v));
         });
 }
 #else
 
-// Single-byte JIS text up to an ESC, read in place, a word at a time.
-inline std::size_t ReadJisWords(const char* src, std::size_t len, char* dst, std::size_t& written,
-                                JisMode& mode) {
+// Single-byte JIS text up to an ESC (or, with the katakana mode, SO), read
+// in place, a word at a time; the other modes are left to the steps.
+template <JisKatakana Kana>
+std::size_t ReadJisWords(const char* src, std::size_t len, char* dst, std::size_t& written,
+                         JisMode& mode) {
     std::size_t taken = 0;
     written = 0;
     while (len - taken >= BlockSize + 2) {
         if (static_cast<std::uint8_t>(src[taken]) == EscByte) {
-            const char selector = src[taken + 1];
-            if (selector == '$') mode = JisMode::DoubleByte;
-            if (selector == '(') mode = JisMode::SingleByte;
+            mode = EscapeMode<Kana>(static_cast<std::uint8_t>(src[taken + 1]),
+                                    static_cast<std::uint8_t>(src[taken + 2]), mode);
             taken += 3;
             continue;
         }
-        if (mode == JisMode::DoubleByte) break;
-        const std::size_t run = CopyUntilEsc(src + taken, len - taken, dst + written);
+        if (mode != JisMode::SingleByte) break;
+        const std::size_t run = CopyWords(src + taken, len - taken, dst + written, [](Word w) {
+            return !AnyEqual(w, EscByte) &&
+                   (Kana == JisKatakana::AsSingleByte || !AnyEqual(w, ShiftOut));
+        });
         if (run == 0) break;
         taken += run;
         written += run;
@@ -225,8 +305,8 @@ inline std::size_t WriteJisWords(const char* src, std::size_t len, char* dst, st
     return run;
 }
 
-constexpr auto JisToEucBulk = ReadJisWords;
-constexpr auto JisToSjisBulk = ReadJisWords;
+constexpr auto JisToEucBulk = ReadJisWords<JisKatakana::AsSingleByte>;
+constexpr auto JisToSjisBulk = ReadJisWords<JisKatakana::AsKatakana>;
 constexpr auto EucToJisBulk = WriteJisWords;
 constexpr auto SjisToJisBulk = WriteJisWords;
 constexpr auto SjisToEucBulk = CopySevenBit;

@@ -6,19 +6,31 @@
 #include "jconvert/bytes.h"
 #include "jconvert/jconvert.h"
 #include "jconvert/reference.h"
+#include "jconvert/tables.h"
+#include "jconvert/unicode_steps.h"
 
 using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;
+using jconvert_internal::Decoded;
 using jconvert_internal::EnterDoubleByte;
+using jconvert_internal::EscapeMode;
 using jconvert_internal::EscByte;
 using jconvert_internal::EucToJisBulk;
 using jconvert_internal::EucToSjisBulk;
 using jconvert_internal::InRange;
+using jconvert_internal::IsLineBreak;
+using jconvert_internal::Jis0212Decode;
+using jconvert_internal::JisKatakana;
 using jconvert_internal::JisMode;
 using jconvert_internal::JisToEucBulk;
 using jconvert_internal::JisToSjisBulk;
+using jconvert_internal::KatakanaByte;
 using jconvert_internal::LeaveDoubleByte;
+using jconvert_internal::LostTally;
+using jconvert_internal::PutSjis;
+using jconvert_internal::ReadShift;
 using jconvert_internal::RunSteps;
+using jconvert_internal::SjisCharLength;
 using jconvert_internal::SjisToEucBulk;
 using jconvert_internal::SjisToJisBulk;
 using jconvert_internal::WriteOutput;
@@ -30,35 +42,34 @@ bool IsHalfWidthKana(std::uint8_t b) {
 }
 
 // Consumes the escape sequence at pos (ESC, selector, final byte) and
-// returns the mode it selects; the final byte is not examined.
+// returns the mode it selects.
 //
 // A text that ends inside an escape sequence (ESC, or ESC and one byte) has
 // its fragment dropped and the mode left as it was: it is a cut-off control
 // sequence, not text, and a complete sequence at the end appends nothing
 // either. With no text after it, the mode would change nothing anyway.
+template <JisKatakana Kana>
 JisMode ReadEscape(std::string_view text, std::size_t& pos, JisMode mode) {
     if (text.size() - pos < 3) {
         pos = text.size();
         return mode;
     }
-    const std::uint8_t selector = ByteAt(text, pos + 1);
     pos += 3;
-    if (selector == '$') return JisMode::DoubleByte;
-    if (selector == '(') return JisMode::SingleByte;
-    return mode;
+    return EscapeMode<Kana>(ByteAt(text, pos - 2), ByteAt(text, pos - 1), mode);
 }
 
-// Both JIS readers: the escape sequences set the mode, single-byte text is
-// copied as it stands, and readDoubleByte converts the unit at pos in
-// double-byte mode and moves pos past it. BulkPath takes whole blocks of
-// text in either mode and the escape sequences between them.
+// Both JIS readers: the escape sequences (and for Kana, SO and SI) set the
+// mode, single-byte text is copied as it stands, and readDoubleByte
+// converts the unit at pos in double-byte mode and moves pos past it.
+// BulkPath takes whole blocks of text in any mode and the changes of mode
+// between them.
 //
 // The byte after an escape sequence is tested for ESC like any other, so
 // sequences back to back (ESC ( B ESC $ B, or ESC $ B ESC ( B around an empty
 // double-byte run) are all read as escapes. Taking the second ESC for a text
 // byte would put the raw sequence into the output and could leave the rest
 // of the text in the wrong mode.
-template <bool Fast, auto BulkPath, typename ReadDoubleByte>
+template <bool Fast, JisKatakana Kana, auto BulkPath, typename ReadDoubleByte>
 std::string ReadJis(std::string_view text, std::uint64_t worstCase, ReadDoubleByte readDoubleByte) {
     return WriteOutput(worstCase, [&](ByteWriter& out) {
         JisMode mode = JisMode::SingleByte;
@@ -68,12 +79,16 @@ std::string ReadJis(std::string_view text, std::uint64_t worstCase, ReadDoubleBy
                 return BulkPath(src, len, dst, written, mode);
             },
             [&](ByteWriter& out, std::size_t& pos) {
-                if (ByteAt(text, pos) == EscByte) {
-                    mode = ReadEscape(text, pos, mode);
-                } else if (mode == JisMode::SingleByte) {
-                    out.Put(ByteAt(text, pos++));
-                } else {
+                const std::uint8_t b = ByteAt(text, pos);
+                if (b == EscByte) {
+                    mode = ReadEscape<Kana>(text, pos, mode);
+                } else if (mode == JisMode::DoubleByte) {
                     readDoubleByte(out, pos);
+                } else if (ReadShift<Kana>(b, mode)) {
+                    ++pos;
+                } else {
+                    out.Put(mode == JisMode::Katakana ? KatakanaByte(b) : b);
+                    ++pos;
                 }
             });
     });
@@ -134,10 +149,23 @@ std::string ConvertEucSjis(std::string_view text, std::uint64_t worstCase,
     });
 }
 
+// The stand-in for a character lost on the way to Shift_JIS.
+void PutLost(ByteWriter& out, LostTally& tally, const Decoded& what) {
+    tally.Add(out.Length(), what);
+    out.Put(SjisGeta);
+}
+
+// A lead byte at pos that has no trail: the text ends after it, or a line
+// break follows, which stays a line break.
+bool LacksTrail(std::string_view text, std::size_t pos) {
+    return pos + 1 >= text.size() || IsLineBreak(ByteAt(text, pos + 1));
+}
+
 // Worst-case growth, from which each output is sized once (n input bytes):
-//   JIS readers: a byte gives at most one byte, except that a lone last
-//     byte in double-byte mode gives a pair: n + 1 for JisToSjis.
-//   EucToSjis: the same, a lone last lead byte gives a pair: n + 1.
+//   JisToEuc: a byte gives at most one byte: n.
+//   JisToSjis and EucToSjis: a lead byte without its trail gives the two
+//     bytes of the geta mark, and is followed by a line break or the end:
+//     (3n + 1) / 2.
 //   SjisToEuc: a katakana byte gives two bytes: 2n.
 //   JIS writers: the worst text alternates one double-byte unit and one
 //     7-bit byte, each opened by its escape sequence: 3 + 2 and 3 + 1
@@ -145,7 +173,7 @@ std::string ConvertEucSjis(std::string_view text, std::uint64_t worstCase,
 //     byte at the end) and only 1 for a Shift_JIS katakana ((9n + 1) / 2).
 
 template <bool Fast> std::string JisToEucWith(std::string_view text) {
-    return ReadJis<Fast, JisToEucBulk>(
+    return ReadJis<Fast, JisKatakana::AsSingleByte, JisToEucBulk>(
         text, text.size(), [text](ByteWriter& out, std::size_t& pos) {
             const std::uint8_t b = ByteAt(text, pos++);
             // Control codes, space and high bytes pass unchanged, one at a time.
@@ -153,13 +181,23 @@ template <bool Fast> std::string JisToEucWith(std::string_view text) {
         });
 }
 
-template <bool Fast> std::string JisToSjisWith(std::string_view text) {
-    const std::uint64_t worstCase = std::uint64_t{text.size()} + 1;
-    return ReadJis<Fast, JisToSjisBulk>(text, worstCase, [text](ByteWriter& out, std::size_t& pos) {
-        // Any two bytes make a pair here, line breaks included.
-        out.Put(JisPairToSjis(ByteAt(text, pos), ByteAt(text, pos + 1)));
-        pos += 2;
-    });
+template <bool Fast> std::string JisToSjisWith(std::string_view text, LostTally& tally) {
+    const std::uint64_t worstCase = (3 * std::uint64_t{text.size()} + 1) / 2;
+    return ReadJis<Fast, JisKatakana::AsKatakana, JisToSjisBulk>(
+        text, worstCase, [text, &tally](ByteWriter& out, std::size_t& pos) {
+            // Line breaks keep the mode, as in JisToEuc; any other two bytes
+            // make a pair.
+            const std::uint8_t b = ByteAt(text, pos);
+            if (IsLineBreak(b)) {
+                out.Put(b);
+            } else if (LacksTrail(text, pos)) {
+                PutLost(out, tally, Decoded{0, 1, true});
+            } else {
+                out.Put(JisPairToSjis(b, ByteAt(text, pos + 1)));
+                ++pos;
+            }
+            ++pos;
+        });
 }
 
 template <bool Fast> std::string EucToJisWith(std::string_view text) {
@@ -188,21 +226,47 @@ template <bool Fast> std::string SjisToJisWith(std::string_view text) {
         });
 }
 
-template <bool Fast> std::string EucToSjisWith(std::string_view text) {
+// A JIS X 0212 character, 0x8F and two bytes 0xA1-0xFE: Shift_JIS has no
+// place of its own for JIS X 0212, so it goes where code page 932 holds it.
+void PutJis0212(ByteWriter& out, LostTally& tally, std::uint8_t row, std::uint8_t cell) {
+    const char32_t cp = Jis0212Decode[(row - 0xA1) * 94 + cell - 0xA1];
+    PutSjis(out, Decoded{cp, 3, cp == 0}, SjisRange::Cp932, tally);
+}
+
+template <bool Fast> std::string EucToSjisWith(std::string_view text, LostTally& tally) {
+    const std::uint64_t worstCase = (3 * std::uint64_t{text.size()} + 1) / 2;
     return ConvertEucSjis<Fast, EucToSjisBulk>(
-        text, std::uint64_t{text.size()} + 1, [text](ByteWriter& out, std::size_t& pos) {
+        text, worstCase, [text, &tally](ByteWriter& out, std::size_t& pos) {
             const std::uint8_t b = ByteAt(text, pos);
-            if (b == 0x80 || b == 0xFF) {
-                out.Put(b);
-                ++pos;
-            } else if (b == 0x8E) {
-                // The half-width katakana stays half-width.
-                out.Put(ByteAt(text, pos + 1));
-                pos += 2;
-            } else {
-                out.Put(JisPairToSjis(b & 0x7F, ByteAt(text, pos + 1) & 0x7F));
-                pos += 2;
+            const std::uint8_t next = ByteAt(text, pos + 1);
+            // A JIS X 0208 character, a lead 0xA1-0xFE with a trail from 0x80
+            // up, is the usual unit; the others are told apart after it.
+            if (!InRange(b, 0xA1, 0xFE) || next < 0x80) {
+                if (b == 0x80 || b == 0xFF) {
+                    out.Put(b);
+                    ++pos;
+                    return;
+                }
+                if (b == 0x8E) {
+                    // The half-width katakana stays half-width.
+                    out.Put(next);
+                    pos += 2;
+                    return;
+                }
+                if (b == 0x8F && pos + 2 < text.size() && InRange(next, 0xA1, 0xFE) &&
+                    InRange(ByteAt(text, pos + 2), 0xA1, 0xFE)) {
+                    PutJis0212(out, tally, next, ByteAt(text, pos + 2));
+                    pos += 3;
+                    return;
+                }
+                if (LacksTrail(text, pos)) {
+                    PutLost(out, tally, Decoded{0, 1, true});
+                    ++pos;
+                    return;
+                }
             }
+            out.Put(JisPairToSjis(b & 0x7F, next & 0x7F));
+            pos += 2;
         });
 }
 
@@ -225,18 +289,18 @@ template <bool Fast> std::string SjisToEucWith(std::string_view text) {
 }
 
 template <bool Fast>
-std::string ConvertDetectedWith(std::string_view text, int detected, int target) {
+std::string ConvertDetectedWith(std::string_view text, int detected, int target, LostTally& tally) {
     // Both kinds of JIS go through the same readers, and JIS is never
     // rewritten into JIS, so a text with ESC $ @ keeps it.
     switch (detected) {
     case CodeJisNew:
     case CodeJisOld:
         if (target == CodeEuc) return JisToEucWith<Fast>(text);
-        if (target == CodeSjis) return JisToSjisWith<Fast>(text);
+        if (target == CodeSjis) return JisToSjisWith<Fast>(text, tally);
         break;
     case CodeEuc:
         if (target == CodeJisNew) return EucToJisWith<Fast>(text);
-        if (target == CodeSjis) return EucToSjisWith<Fast>(text);
+        if (target == CodeSjis) return EucToSjisWith<Fast>(text, tally);
         break;
     case CodeSjis:
         if (target == CodeJisNew) return SjisToJisWith<Fast>(text);
@@ -247,13 +311,25 @@ std::string ConvertDetectedWith(std::string_view text, int detected, int target)
     return std::string(text);
 }
 
+// The Shift_JIS conversions with their lost characters, which only they lose.
+template <typename Convert> std::string Counting(LostCharacters& lost, Convert convert) {
+    LostTally tally;
+    std::string out = convert(tally);
+    lost = tally.Report(out, SjisCharLength);
+    return out;
+}
+
 } // namespace
 
 std::string JisToEuc(std::string_view text) {
     return JisToEucWith<true>(text);
 }
 std::string JisToSjis(std::string_view text) {
-    return JisToSjisWith<true>(text);
+    LostTally tally;
+    return JisToSjisWith<true>(text, tally);
+}
+std::string JisToSjis(std::string_view text, LostCharacters& lost) {
+    return Counting(lost, [text](LostTally& tally) { return JisToSjisWith<true>(text, tally); });
 }
 std::string EucToJis(std::string_view text) {
     return EucToJisWith<true>(text);
@@ -262,16 +338,27 @@ std::string SjisToJis(std::string_view text) {
     return SjisToJisWith<true>(text);
 }
 std::string EucToSjis(std::string_view text) {
-    return EucToSjisWith<true>(text);
+    LostTally tally;
+    return EucToSjisWith<true>(text, tally);
+}
+std::string EucToSjis(std::string_view text, LostCharacters& lost) {
+    return Counting(lost, [text](LostTally& tally) { return EucToSjisWith<true>(text, tally); });
 }
 std::string SjisToEuc(std::string_view text) {
     return SjisToEucWith<true>(text);
 }
 std::string ConvertCode(std::string_view text, int target) {
-    return ConvertDetectedWith<true>(text, DetectCode(text), target);
+    LostTally tally;
+    return ConvertDetectedWith<true>(text, DetectCode(text), target, tally);
 }
 std::string ConvertDetected(std::string_view text, int detected, int target) {
-    return ConvertDetectedWith<true>(text, detected, target);
+    LostTally tally;
+    return ConvertDetectedWith<true>(text, detected, target, tally);
+}
+std::string ConvertDetected(std::string_view text, int detected, int target, LostCharacters& lost) {
+    return Counting(lost, [&](LostTally& tally) {
+        return ConvertDetectedWith<true>(text, detected, target, tally);
+    });
 }
 
 namespace jconvert_reference {
@@ -279,8 +366,12 @@ namespace jconvert_reference {
 std::string JisToEuc(std::string_view text) {
     return JisToEucWith<false>(text);
 }
+std::string JisToSjis(std::string_view text, LostCharacters& lost) {
+    return Counting(lost, [text](LostTally& tally) { return JisToSjisWith<false>(text, tally); });
+}
 std::string JisToSjis(std::string_view text) {
-    return JisToSjisWith<false>(text);
+    LostCharacters lost;
+    return jconvert_reference::JisToSjis(text, lost);
 }
 std::string EucToJis(std::string_view text) {
     return EucToJisWith<false>(text);
@@ -288,14 +379,19 @@ std::string EucToJis(std::string_view text) {
 std::string SjisToJis(std::string_view text) {
     return SjisToJisWith<false>(text);
 }
+std::string EucToSjis(std::string_view text, LostCharacters& lost) {
+    return Counting(lost, [text](LostTally& tally) { return EucToSjisWith<false>(text, tally); });
+}
 std::string EucToSjis(std::string_view text) {
-    return EucToSjisWith<false>(text);
+    LostCharacters lost;
+    return jconvert_reference::EucToSjis(text, lost);
 }
 std::string SjisToEuc(std::string_view text) {
     return SjisToEucWith<false>(text);
 }
 std::string ConvertCode(std::string_view text, int target) {
-    return ConvertDetectedWith<false>(text, jconvert_reference::DetectCode(text), target);
+    LostTally tally;
+    return ConvertDetectedWith<false>(text, jconvert_reference::DetectCode(text), target, tally);
 }
 
 } // namespace jconvert_reference

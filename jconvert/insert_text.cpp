@@ -66,18 +66,20 @@ HostText FromLegacy(std::string fileBytes, std::optional<SourceEncoding> chosen,
     const int detected = DetectCode(text);
     HostText host;
     host.notText = cut || detected == CodeBinary;
+    // The file step came first, so the lost characters are placed in the
+    // text as the host gets it.
     if (!chosen) {
-        host.text = ConvertDetected(text, detected, CodeSjis);
+        host.text = ConvertDetected(text, detected, CodeSjis, host.lost);
         return host;
     }
     switch (*chosen) {
     case SourceEncoding::Jis:
         if (openEnd) text.resize(WholeJisUnits(text));
-        host.text = JisToSjis(text);
+        host.text = JisToSjis(text, host.lost);
         break;
     case SourceEncoding::EucJp:
         if (openEnd) text.resize(WholeEucUnits(text));
-        host.text = EucToSjis(text);
+        host.text = EucToSjis(text, host.lost);
         break;
     // Shift_JIS passes unchanged: PreviewText leaves off a lead byte cut
     // from its trail as it reads the lines.
@@ -184,8 +186,14 @@ std::string PreviewText(std::string_view head, bool wholeFile, SourceEncoding ch
 }
 
 std::size_t LostCount(std::string_view fileBytes, SourceEncoding choice) {
+    if (choice == SourceEncoding::ShiftJis) return 0;
     const auto unicode = ChosenUnicode(fileBytes, choice);
-    if (!unicode) return 0;
+    if (!unicode) {
+        // On the text after the file step, as inserted: once it widens a
+        // line break, a JIS escape sequence may take along other bytes.
+        bool openEnd = false;
+        return FromLegacy(std::string(fileBytes), choice, openEnd).lost.count;
+    }
     const std::string_view text = UpToZero(fileBytes.substr(unicode->bomLength), unicode->form);
     return UnicodeToSjisLostCount(text, unicode->form);
 }

@@ -61,8 +61,10 @@ inline constexpr std::size_t PreviewLines = 20;
 std::string PreviewText(std::string_view head, bool wholeFile, SourceEncoding choice,
                         std::size_t lines = PreviewLines);
 
-// InsertText(fileBytes, choice).lost.count, counted without building the
-// text; 0 for the legacy choices, which lose nothing.
+// InsertText(fileBytes, choice).lost.count: for UTF-8 and UTF-16 counted
+// without building the text; for JIS and EUC-JP by converting it, as what
+// they lose shows only on the way to Shift_JIS (jconvert.h lists it); 0 for
+// Shift_JIS, which passes unchanged.
 std::size_t LostCount(std::string_view fileBytes, SourceEncoding choice);
 
 // The UTF-16 choice for a file: in the order of its byte order mark, else in

@@ -7,6 +7,8 @@
 // memory, so a view of the middle of a buffer is handled correctly.
 #pragma once
 
+#include "jconvert/unicode.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -53,9 +55,26 @@ std::string EucToSjis(std::string_view text);
 std::string SjisToJis(std::string_view text);
 std::string SjisToEuc(std::string_view text);
 
+// JisToSjis also reads half-width katakana (ESC ( I, or SO to SI), which
+// JisToEuc leaves as 7-bit bytes. The two conversions to Shift_JIS can lose
+// characters, each one written as the geta mark (SjisGeta) and counted in
+// lost:
+//   EucToSjis: a JIS X 0212 character (0x8F and two bytes 0xA1-0xFE) that
+//     code page 932 does not hold, or that has no character (malformed),
+//     and a lead byte (0x81-0xFE but 0x8E) followed by CR, LF or the end
+//     (malformed; the CR or LF stays);
+//   JisToSjis: in double-byte mode, a byte followed by CR, LF or the end
+//     (malformed; the CR or LF stays).
+// The plain forms give the same bytes.
+std::string JisToSjis(std::string_view text, LostCharacters& lost);
+std::string EucToSjis(std::string_view text, LostCharacters& lost);
+
 // Detects the text's encoding and converts it to target (CodeJisNew, CodeEuc
 // or CodeSjis); any other case returns the text unchanged.
 std::string ConvertCode(std::string_view text, int target);
 // ConvertCode for a text whose code detection has given already:
 // ConvertCode(text, target) is ConvertDetected(text, DetectCode(text), target).
 std::string ConvertDetected(std::string_view text, int detected, int target);
+// The same with what the conversion lost, which only JisToSjis and
+// EucToSjis fill in.
+std::string ConvertDetected(std::string_view text, int detected, int target, LostCharacters& lost);

@@ -12,18 +12,20 @@
 #include "jconvert/unicode_steps.h"
 
 using jconvert_internal::BlockSize;
-using jconvert_internal::ByteAt;
 using jconvert_internal::ByteWriter;
 using jconvert_internal::CopySevenBitRun;
 using jconvert_internal::Cp932EncodeBlockOf;
 using jconvert_internal::Cp932EncodeBlocks;
 using jconvert_internal::Decoded;
-using jconvert_internal::InRange;
 using jconvert_internal::LostTally;
+using jconvert_internal::PutSjis;
 using jconvert_internal::PutUtf8;
 using jconvert_internal::RunSteps;
 using jconvert_internal::SevenBitPrefix;
 using jconvert_internal::SevenBitUnitPrefix;
+using jconvert_internal::SjisCharLength;
+using jconvert_internal::SjisLimit;
+using jconvert_internal::SjisOf;
 using jconvert_internal::Utf16Step;
 using jconvert_internal::Utf8CharLength;
 using jconvert_internal::Utf8Replacement;
@@ -32,48 +34,6 @@ using jconvert_internal::Utf8ThreeByteMarks;
 using jconvert_internal::WriteOutput;
 
 namespace {
-
-// The first Shift_JIS value (lead * 256 + trail) that range cannot hold:
-// for JIS X 0208, lead bytes from 0xF0 on hold only the IBM extensions and
-// the user-defined area.
-std::uint32_t SjisLimit(SjisRange range) {
-    return range == SjisRange::Jis0208 ? 0xF000 : 0x10000;
-}
-
-// Shift_JIS for a code point from 0x80 on: a byte below 0x100, else lead *
-// 256 + trail; 0 when the range has no place for it.
-std::uint32_t SjisOf(char32_t cp, SjisRange range) {
-    if (cp > 0xFFFF) return 0;
-    const std::uint32_t sjis = Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF];
-    // The byte 0x80 would lead a pair on the way to JIS or EUC-JP.
-    if (range == SjisRange::Jis0208 && sjis == 0x80) return 0;
-    return sjis < SjisLimit(range) ? sjis : 0;
-}
-
-bool IsSjisLead(std::uint8_t b) {
-    return InRange(b, 0x81, 0x9F) || InRange(b, 0xE0, 0xFC);
-}
-
-// The bytes of the character at pos of text that this unit wrote.
-std::size_t SjisCharLength(std::string_view text, std::size_t pos) {
-    return IsSjisLead(ByteAt(text, pos)) ? 2 : 1;
-}
-
-void PutSjis(ByteWriter& out, const Decoded& read, SjisRange range, LostTally& tally) {
-    if (!read.malformed && read.codePoint < 0x80) {
-        out.Put(static_cast<std::uint8_t>(read.codePoint));
-        return;
-    }
-    const std::uint32_t sjis = read.malformed ? 0 : SjisOf(read.codePoint, range);
-    if (sjis == 0) {
-        tally.Add(out.Length(), read);
-        out.Put(SjisGeta);
-    } else if (sjis < 0x100) {
-        out.Put(static_cast<std::uint8_t>(sjis));
-    } else {
-        out.Put(BytePair{static_cast<std::uint8_t>(sjis >> 8), static_cast<std::uint8_t>(sjis)});
-    }
-}
 
 // The bulk path from UTF-8: 7-bit runs, then three-byte sequences that the
 // range holds as pairs (kana and kanji), in turn, until neither takes a byte. Writes no more than

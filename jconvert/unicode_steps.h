@@ -3,6 +3,8 @@
 #pragma once
 
 #include "jconvert/bytes.h"
+#include "jconvert/lead_byte.h"
+#include "jconvert/tables.h"
 #include "jconvert/unicode.h"
 
 #include <cstdint>
@@ -98,6 +100,11 @@ inline std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
 
 constexpr std::string_view Utf8Replacement = "\xEF\xBF\xBD";
 
+// The bytes of the character at pos of Shift_JIS text that the core wrote.
+inline std::size_t SjisCharLength(std::string_view text, std::size_t pos) {
+    return IsSjisLeadByte(ByteAt(text, pos)) ? 2 : 1;
+}
+
 // Counts the lost characters as a converter meets them, keeping where in its
 // output the first one went; its line and column are counted only at the
 // end, and only when something was lost, so the converters' loops pay
@@ -138,5 +145,41 @@ class LostTally {
     std::size_t firstAt_ = 0;
     Decoded first_{};
 };
+
+// The first Shift_JIS value (lead * 256 + trail) that range cannot hold:
+// for JIS X 0208, lead bytes from 0xF0 on hold only the IBM extensions and
+// the user-defined area.
+inline std::uint32_t SjisLimit(SjisRange range) {
+    return range == SjisRange::Jis0208 ? 0xF000 : 0x10000;
+}
+
+// Shift_JIS for a code point from 0x80 on, as code page 932 holds it: a
+// byte below 0x100, else lead * 256 + trail; 0 when the range has no place
+// for it.
+inline std::uint32_t SjisOf(char32_t cp, SjisRange range) {
+    if (cp > 0xFFFF) return 0;
+    const std::uint32_t sjis = Cp932EncodeBlocks[Cp932EncodeBlockOf[cp >> 8]][cp & 0xFF];
+    // The byte 0x80 would lead a pair on the way to JIS or EUC-JP.
+    if (range == SjisRange::Jis0208 && sjis == 0x80) return 0;
+    return sjis < SjisLimit(range) ? sjis : 0;
+}
+
+// Writes the character read in Shift_JIS, or the geta mark for one that
+// the range cannot hold or that is malformed, counted in tally.
+inline void PutSjis(ByteWriter& out, const Decoded& read, SjisRange range, LostTally& tally) {
+    if (!read.malformed && read.codePoint < 0x80) {
+        out.Put(static_cast<std::uint8_t>(read.codePoint));
+        return;
+    }
+    const std::uint32_t sjis = read.malformed ? 0 : SjisOf(read.codePoint, range);
+    if (sjis == 0) {
+        tally.Add(out.Length(), read);
+        out.Put(SjisGeta);
+    } else if (sjis < 0x100) {
+        out.Put(static_cast<std::uint8_t>(sjis));
+    } else {
+        out.Put(BytePair{static_cast<std::uint8_t>(sjis >> 8), static_cast<std::uint8_t>(sjis)});
+    }
+}
 
 } // namespace jconvert_internal

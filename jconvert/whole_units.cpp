@@ -8,19 +8,22 @@
 namespace jconvert_internal {
 
 std::size_t WholeJisUnits(std::string_view text) {
+    constexpr JisKatakana Kana = JisKatakana::AsKatakana;
     JisMode mode = JisMode::SingleByte;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (ByteAt(text, pos) == EscByte) {
-            if (text.size() - pos < 3) break;
-            const std::uint8_t selector = ByteAt(text, pos + 1);
-            if (selector == '$') mode = JisMode::DoubleByte;
-            if (selector == '(') mode = JisMode::SingleByte;
+        const std::uint8_t b = ByteAt(text, pos);
+        const std::size_t left = text.size() - pos;
+        if (b == EscByte) {
+            if (left < 3) break;
+            mode = EscapeMode<Kana>(ByteAt(text, pos + 1), ByteAt(text, pos + 2), mode);
             pos += 3;
-        } else if (mode == JisMode::DoubleByte) {
-            if (text.size() - pos < 2) break;
-            pos += 2;
+        } else if (mode == JisMode::DoubleByte && !IsLineBreak(b)) {
+            // Its partner decides whether it is a pair or a lead lost alone.
+            if (left < 2) break;
+            pos += IsLineBreak(ByteAt(text, pos + 1)) ? 1 : 2;
         } else {
+            ReadShift<Kana>(b, mode);
             ++pos;
         }
     }
@@ -31,9 +34,23 @@ std::size_t WholeEucUnits(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::uint8_t b = ByteAt(text, pos);
-        const std::size_t length = b < 0x80 || b == 0x80 || b == 0xFF ? 1 : 2;
-        if (text.size() - pos < length) break;
-        pos += length;
+        const std::size_t left = text.size() - pos;
+        if (b < 0x80 || b == 0x80 || b == 0xFF) {
+            ++pos;
+            continue;
+        }
+        // A lead byte's next byte decides; after 0x8F, a row byte leaves it
+        // to the third.
+        if (left < 2) break;
+        const std::uint8_t next = ByteAt(text, pos + 1);
+        if (b == 0x8F && InRange(next, 0xA1, 0xFE)) {
+            if (left < 3) break;
+            if (InRange(ByteAt(text, pos + 2), 0xA1, 0xFE)) {
+                pos += 3;
+                continue;
+            }
+        }
+        pos += b != 0x8E && IsLineBreak(next) ? 1 : 2;
     }
     return pos;
 }

@@ -12,13 +12,14 @@
 
 namespace jconvert_internal {
 
-// JIS as JisToSjis reads it: escape sequences of three bytes, any two bytes
-// a pair in double-byte mode.
+// JIS as JisToSjis reads it: escape sequences of three bytes; in double-byte
+// mode a line break alone, any other byte with the byte after it unless
+// that is a line break; every other byte alone (SO and SI, katakana).
 std::size_t WholeJisUnits(std::string_view text);
 
-// EUC-JP as EucToSjis reads it: 0x80 and 0xFF alone, any other byte from
-// 0x80 up with the byte after it (0x8E with its katakana, 0x8F with the
-// first byte of its JIS X 0212 pair).
+// EUC-JP as EucToSjis reads it: 0x80 and 0xFF alone, 0x8F with the two
+// bytes of a JIS X 0212 character, any other byte from 0x80 up with the byte
+// after it (0x8E with its katakana), unless that is a line break.
 std::size_t WholeEucUnits(std::string_view text);
 
 // UTF-8 without a sequence cut off; UTF-16 without an odd byte or a high

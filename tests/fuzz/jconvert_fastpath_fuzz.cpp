@@ -42,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(DetectCode(text) == R::DetectCode(text), "DetectCode");
     Require(JisToEuc(text) == R::JisToEuc(text), "JisToEuc");
     Require(EucToJis(text) == R::EucToJis(text), "EucToJis");
-    Require(JisToSjis(text) == R::JisToSjis(text), "JisToSjis");
-    Require(EucToSjis(text) == R::EucToSjis(text), "EucToSjis");
+    LostCharacters lost, referenceLost;
+    Require(JisToSjis(text, lost) == R::JisToSjis(text, referenceLost), "JisToSjis");
+    Require(SameLost(lost, referenceLost), "JisToSjis's lost characters");
+    Require(EucToSjis(text, lost) == R::EucToSjis(text, referenceLost), "EucToSjis");
+    Require(SameLost(lost, referenceLost), "EucToSjis's lost characters");
     Require(SjisToJis(text) == R::SjisToJis(text), "SjisToJis");
     Require(SjisToEuc(text) == R::SjisToEuc(text), "SjisToEuc");
     for (const int target : {CodeJisNew, CodeEuc, CodeSjis}) {
@@ -54,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(IsStrictUtf8(text, multiByte) == R::IsStrictUtf8(text, referenceMultiByte) &&
                 multiByte == referenceMultiByte,
             "IsStrictUtf8");
-    LostCharacters lost, referenceLost;
     for (const SjisRange range : {SjisRange::Cp932, SjisRange::Jis0208}) {
         Require(UnicodeToSjis(text, UnicodeForm::Utf8, lost, range) ==
                     R::UnicodeToSjis(text, UnicodeForm::Utf8, referenceLost, range),

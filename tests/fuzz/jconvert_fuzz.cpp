@@ -4,6 +4,7 @@
 #include "jconvert/filetext.h"
 #include "jconvert/guess.h"
 #include "jconvert/jconvert.h"
+#include "jconvert/unicode.h"
 
 #include <bit>
 #include <cstdint>
@@ -24,14 +25,16 @@ using Converter = std::string (*)(std::string_view);
 const Converter Converters[] = {JisToEuc, EucToJis, JisToSjis, EucToSjis, SjisToJis, SjisToEuc};
 
 // Valid Shift_JIS made from any bytes: 7-bit bytes but ESC, half-width
-// katakana when asked for, and JIS X 0208 pairs whose trail byte is folded
-// into 0x40-0xFC without 0x7F. Other bytes are left out.
+// katakana when asked for (else no SO either, which JIS reads as the
+// katakana shift), and JIS X 0208 pairs whose trail byte is folded into
+// 0x40-0xFC without 0x7F. Other bytes are left out.
 std::string ValidShiftJis(std::string_view bytes, bool withKana) {
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF);
-        if ((b < 0x80 && b != 0x1B) || (withKana && b >= 0xA1 && b <= 0xDF)) {
+        if ((b < 0x80 && b != 0x1B && (withKana || b != 0x0E)) ||
+            (withKana && b >= 0xA1 && b <= 0xDF)) {
             text += static_cast<char>(b);
         } else if (lead && i + 1 < bytes.size()) {
             int trail = 0x40 + static_cast<std::uint8_t>(bytes[++i]) % 188;
@@ -49,6 +52,36 @@ std::string WithoutBreaks(std::string_view text) {
         if (c != '\r' && c != '\n') out += c;
     }
     return out;
+}
+
+// Geta marks in text, found byte by byte (and not by a search that the
+// fuzzer would trace): each lost character wrote one, and a text may hold
+// more of its own.
+std::size_t GetaMarks(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos + 1 < text.size(); ++pos) {
+        if (text[pos] == SjisGeta[0] && text[pos + 1] == SjisGeta[1]) {
+            ++n;
+            ++pos;
+        }
+    }
+    return n;
+}
+
+// The conversions to Shift_JIS count what they lose beside the same bytes
+// as their plain forms, and place the first one within their output.
+void CheckLost(std::string_view text, std::string (*plain)(std::string_view),
+               std::string (*counting)(std::string_view, LostCharacters&)) {
+    LostCharacters lost;
+    const std::string out = counting(text, lost);
+    Require(out == plain(text), "the counting form gives the plain form's bytes");
+    Require(lost.count <= GetaMarks(out), "every lost character left its mark");
+    if (lost.count == 0) return;
+    Require(lost.firstLine >= 1 && lost.firstColumn >= 1 && lost.firstLine <= out.size() + 1 &&
+                lost.firstColumn <= out.size(),
+            "the first lost character lies within the output");
+    Require(lost.firstMalformed || lost.firstCodePoint >= 0x80,
+            "a lost character is malformed or has its code point");
 }
 
 void CheckFileStep(std::string_view bytes) {
@@ -148,6 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         convert(text); // for the sanitizers and the output-size assertions
     }
     Require(JisToEuc(text).find('\x1B') == std::string::npos, "every ESC is read as an escape");
+    CheckLost(text, JisToSjis, JisToSjis);
+    CheckLost(text, EucToSjis, EucToSjis);
 
     const int targets[] = {CodeJisNew, CodeEuc, CodeSjis, CodeAscii, CodeJisOld, 7};
     for (const int target : targets) {

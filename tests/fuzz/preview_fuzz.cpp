@@ -73,9 +73,9 @@ std::vector<std::size_t> Cuts(std::string_view bytes) {
 
 // Output bytes that a cut may leave out beyond what the head determines:
 // the cut unit's (at most a geta mark or a pair), the break that a closed
-// text gains, a pair that this break makes in a JIS double-byte run, and a
-// lead byte or CR left at the end.
-constexpr std::size_t CutSlack = 7;
+// text gains (a unit of its own in a JIS double-byte run too), and a lead
+// byte or CR left at the end.
+constexpr std::size_t CutSlack = 5;
 // Source bytes behind the cut that a cut unit may span (a UTF-8 or UTF-16
 // character).
 constexpr std::size_t CutSpan = 4;

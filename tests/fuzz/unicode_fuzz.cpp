@@ -148,6 +148,32 @@ void CheckRoundTrip(std::string_view bytes) {
     Require(a == sjis.size() && b == back.size(), "the round trip keeps the character count");
 }
 
+// EUC-JP's JIS X 0212 characters go to Shift_JIS as through Unicode: for
+// text of 7-bit bytes and 0x8F with two bytes 0xA1-0xFE made from any
+// bytes, EucToSjis gives what the decoder and the encoder give, and loses
+// as many characters.
+void CheckJis0212(std::string_view bytes) {
+    std::string euc;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        if (b < 0x80) {
+            euc += static_cast<char>(b);
+        } else if (i + 2 < bytes.size()) {
+            euc += '\x8F';
+            for (const std::size_t k : {i + 1, i + 2}) {
+                euc += static_cast<char>(0xA1 + static_cast<std::uint8_t>(bytes[k]) % 94);
+            }
+            i += 2;
+        }
+    }
+    LostCharacters direct, decoded, encoded;
+    const std::string sjis = EucToSjis(euc, direct);
+    const std::string viaUnicode =
+        UnicodeToSjis(EucToUtf8(euc, decoded), UnicodeForm::Utf8, encoded);
+    Require(sjis == viaUnicode, "JIS X 0212 goes to Shift_JIS as through Unicode");
+    Require(direct.count == encoded.count, "JIS X 0212 loses as through Unicode");
+}
+
 void CheckGuessAndPipeline(std::string_view bytes) {
     const EncodingGuess guess = GuessFileEncoding(bytes);
     Require(guess.bomLength <= bytes.size(), "the mark lies within the bytes");
@@ -157,9 +183,13 @@ void CheckGuessAndPipeline(std::string_view bytes) {
                 "UTF-8 is guessed only for strict UTF-8 before the first zero");
     }
     ProposedEncoding(bytes);
-    const std::optional<SourceEncoding> choices[] = {
-        std::nullopt, SourceEncoding::Utf8, SourceEncoding::Utf16Le, SourceEncoding::Utf16Be,
-        SourceEncoding::ShiftJis};
+    const std::optional<SourceEncoding> choices[] = {std::nullopt,
+                                                     SourceEncoding::Utf8,
+                                                     SourceEncoding::Utf16Le,
+                                                     SourceEncoding::Utf16Be,
+                                                     SourceEncoding::ShiftJis,
+                                                     SourceEncoding::EucJp,
+                                                     SourceEncoding::Jis};
     for (const auto& chosen : choices) {
         HostText host;
         try {
@@ -170,13 +200,30 @@ void CheckGuessAndPipeline(std::string_view bytes) {
                     "only UTF-32 without a choice is refused");
             continue;
         }
-        // The legacy path is as it always was (a JIS text may, for one, end
-        // in a cut-off escape sequence that takes the last CR LF along).
+        // The legacy path keeps the bytes that its conversion gives (a JIS
+        // text may, for one, end in a cut-off escape sequence that takes the
+        // last CR LF along), whose pairs need not be characters: its lost
+        // characters are only counted here.
         const std::string_view text = host.text;
-        if (chosen && *chosen != SourceEncoding::ShiftJis) {
+        if (chosen == SourceEncoding::Utf8 || chosen == SourceEncoding::Utf16Le ||
+            chosen == SourceEncoding::Utf16Be) {
             Require(text.find('\0') == std::string_view::npos, "the host gets no zero byte");
             Require(text.empty() || text.ends_with("\r\n"), "decoded text ends with CR LF");
             CheckLost(text, host.lost, SjisGeta, SjisLength);
+        } else {
+            // Found byte by byte, since the pairs around them need not be
+            // characters.
+            std::size_t marks = 0;
+            for (std::size_t pos = 0; pos < text.size(); ++pos) {
+                if (MarkAt(text, pos, SjisGeta)) {
+                    ++marks;
+                    ++pos;
+                }
+            }
+            Require(host.lost.count <= marks,
+                    "every lost character of a legacy text left its mark");
+            if (chosen == SourceEncoding::ShiftJis)
+                Require(host.lost.count == 0, "Shift_JIS loses nothing");
         }
     }
 }
@@ -225,6 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     CheckRoundTrip(bytes);
+    CheckJis0212(bytes);
     CheckGuessAndPipeline(bytes);
     return 0;
 }

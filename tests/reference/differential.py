@@ -5,7 +5,8 @@ usage: differential.py JCONV_PATH [--count N] [--seed S] [options]
 
 Feeds random byte strings, weighted toward the bytes that steer detection and
 conversion, to every jconv subcommand (on standard input and from a file)
-and compares standard output byte for byte with the model. On a mismatch it
+and compares standard output byte for byte with the model, and the count of
+lost characters in jconv's warning with the model's. On a mismatch it
 prints the input, the command and both outputs, and exits 1.
 
 The model knows the legacy rules only: where the core's guess may take an
@@ -27,6 +28,7 @@ import argparse
 import concurrent.futures
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -44,7 +46,8 @@ COMMANDS = ([("detect",)]
 
 
 def expected(cmd, data, kana_fill, jis_tail):
-    """Model output for one command, and whether it met the open JIS tail."""
+    """Model output for one command, whether it met the open JIS tail, and
+    how many characters it lost."""
     hit = {}
     tail = "drop" if jis_tail == "skip" else jis_tail
     if cmd[0] == "detect":
@@ -57,7 +60,16 @@ def expected(cmd, data, kana_fill, jis_tail):
         out = R.insert(data, None, tail, hit)
     else:
         out = R.insert(data, cmd[2], tail, hit)
-    return out, bool(hit.get("jis_tail"))
+    return out, bool(hit.get("jis_tail")), hit.get("lost", 0)
+
+
+LOST_WARNING = re.compile(rb"^jconv: warning: (\d+) characters? could not be converted", re.M)
+
+
+def reported_lost(stderr):
+    """The count in jconv's warning of lost characters, 0 without one."""
+    m = LOST_WARNING.search(stderr)
+    return int(m.group(1)) if m else 0
 
 
 # ------------------------------------------------------------- generation
@@ -98,6 +110,10 @@ def _atoms(rnd):
         (4, sjis_pair),
         (4, lambda: bytes([rnd.randrange(0xA1, 0xFF), rnd.randrange(0xA1, 0xFF)])),
         (2, lambda: bytes([rnd.choice((0x80, 0xA0, 0xFD, 0xFE, 0xFF, 0x8E, 0x8F))])),
+        # JIS X 0212 in EUC-JP, a lead byte before a line break, JIS katakana.
+        (2, lambda: bytes([0x8F, rnd.randrange(0xA1, 0xFF), rnd.randrange(0xA1, 0xFF)])),
+        (2, lambda: bytes([rnd.randrange(0x81, 0xFF)]) + rnd.choice((b"\r\n", b"\n", b"\r"))),
+        (2, lambda: rnd.choice((b"\x1b(I", b"\x0e", b"\x0f"))),
         (1, lambda: bytes([rnd.randrange(0xF0, 0xFF)])),
         (1, lambda: bytes([rnd.randrange(0xE0, 0xF0), rnd.randrange(0xE0, 0xF0)])),
         (1, lambda: bytes([rnd.randrange(0x00, 0x08)])),
@@ -136,8 +152,9 @@ def _family_jis(rnd):
                 out += rnd.choice((b"\r\n", b" ", b"\n"))
             else:
                 out += bytes([rnd.randrange(256)])
-        out += rnd.choice((b"\x1b(B", b"\x1b(J", b"\x1bK1", b"\x1b(I", b""))
-        out += bytes(rnd.choice(b"ab \r\n") for _ in range(rnd.randrange(0, 6)))
+        out += rnd.choice((b"\x1b(B", b"\x1b(J", b"\x1bK1", b"\x1b(I", b"\x0e", b""))
+        # Katakana after ESC ( I or SO, left by SI.
+        out += bytes(rnd.choice(b"ab1_`\x0e\x0f \r\n") for _ in range(rnd.randrange(0, 6)))
     out += rnd.choice((b"", b"", b"\x1b", b"\x1b$", b"\x1b(", b"\x1b(B", b"\r\n"))
     return bytes(out)
 
@@ -165,6 +182,10 @@ def _family_encoded(rnd):
         # a deciding EUC byte somewhere
         at = rnd.randrange(0, len(out) + 1)
         out[at:at] = bytes([rnd.randrange(0xB0, 0xD0), rnd.randrange(0xF0, 0xFF)])
+    if euc and rnd.random() < 0.5:
+        # a JIS X 0212 character (rows 0xB0-0xED hold kanji) somewhere
+        at = rnd.randrange(0, len(out) + 1)
+        out[at:at] = bytes([0x8F, rnd.randrange(0xB0, 0xEE), rnd.randrange(0xA1, 0xFF)])
     out += rnd.choice((b"", b"", b"\x8e", b"\x88", b"\xb0", b"\xb6", b"\x8e\xb6\x8e",
                        b"\x80", b"\xff", b"\x00", b"\x8e\x20"))
     return bytes(out)
@@ -304,16 +325,16 @@ def main():
                 if unicode_guess and guesses(cmd):
                     skipped += 1
                     continue
-                want, open_tail = expected(cmd, data, kana_fill, args.jis_tail)
+                want, open_tail, lost = expected(cmd, data, kana_fill, args.jis_tail)
                 if open_tail and args.jis_tail == "skip":
                     skipped += 1
                     continue
                 channel = channels[(i + j) % 3]
                 fut = pool.submit(run_one, args.jconv, cmd, data, path, channel)
-                jobs.append((fut, cmd, data, want))
-        for fut, cmd, data, want in jobs:
+                jobs.append((fut, cmd, data, want, lost))
+        for fut, cmd, data, want, lost in jobs:
             argv, p = fut.result()
-            if p.returncode == 0 and R.matches(want, p.stdout):
+            if p.returncode == 0 and R.matches(want, p.stdout) and reported_lost(p.stderr) == lost:
                 passed += 1
                 continue
             failed += 1
@@ -325,6 +346,7 @@ def main():
                 print("  input    (%d): %s" % (len(data), data.hex(" ")))
                 print("  expected (%d): %s" % (len(want), R.show(want)))
                 print("  actual   (%d): %s" % (len(p.stdout), p.stdout.hex(" ")))
+                print("  lost: expected %d, reported %d" % (lost, reported_lost(p.stderr)))
                 if p.returncode != 0:
                     print("  exit %d, stderr: %s" % (p.returncode,
                                                      p.stderr.decode(errors="replace").strip()))

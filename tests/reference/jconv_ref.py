@@ -18,7 +18,23 @@ Two behaviours are open by design and are not modelled as fixed bytes:
 
 Converter results are lists of ints (or None, see above); use to_bytes()
 when no None can occur.
+
+The two converters to Shift_JIS can lose characters, each written as the
+geta mark 〓 (81 AC). Given a hit dict, they count them in hit["lost"]:
+
+* EucToSjis: 8F with two bytes A1-FE is a JIS X 0212 character, decoded by
+  glibc's iconv (EUC-JP) and encoded by Python's cp932 codec with the IBM
+  extensions (FA-FC) in place of their NEC selected copies (ED-EE); one
+  that either lacks is lost. A lead byte 81-FE (not 8E) followed by CR, LF
+  or the end is lost alone, and the CR or LF stays.
+* JisToSjis: ESC ( I and SO (in single-byte mode) select the katakana mode,
+  where 21-5F are the half-width katakana A1-DF; SI leaves it, SO there is
+  dropped. In double-byte mode CR and LF are line breaks that keep the
+  mode, and a byte followed by CR, LF or the end is lost alone.
 """
+
+import ctypes
+import ctypes.util
 
 CodeAscii = 0
 CodeBinary = 1
@@ -41,6 +57,11 @@ CODE_NAMES = {
 DetectScanLimit = 512
 
 ESC = 0x1B
+SO = 0x0E
+SI = 0x0F
+CR = 0x0D
+LF = 0x0A
+GETA = [0x81, 0xAC]
 KANA_UNKNOWN = None
 
 
@@ -240,17 +261,87 @@ def SjisKanaToJis(s, pos):
     return pair, pos + 1
 
 
+# ------------------------------------------------ JIS X 0212 to code page 932
+
+_iconv = {}
+
+
+def _jis0212_code_point(row, cell):
+    """The code point of EUC-JP 8F row cell as glibc's iconv reads it, or None."""
+    if not _iconv:
+        libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+        libc.iconv_open.restype = ctypes.c_void_p
+        libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        pp = ctypes.POINTER(ctypes.c_char_p)
+        sp = ctypes.POINTER(ctypes.c_size_t)
+        libc.iconv.argtypes = [ctypes.c_void_p, pp, sp, pp, sp]
+        libc.iconv.restype = ctypes.c_size_t
+        _iconv["libc"] = libc
+        _iconv["cd"] = libc.iconv_open(b"UTF-32LE", b"EUC-JP")
+    libc, cd = _iconv["libc"], _iconv["cd"]
+    src = ctypes.create_string_buffer(bytes([0x8F, row, cell]), 3)
+    dst = ctypes.create_string_buffer(8)
+    src_ptr = ctypes.c_char_p(ctypes.addressof(src))
+    dst_ptr = ctypes.c_char_p(ctypes.addressof(dst))
+    src_left, dst_left = ctypes.c_size_t(3), ctypes.c_size_t(8)
+    libc.iconv(cd, None, None, None, None)
+    done = libc.iconv(cd, ctypes.byref(src_ptr), ctypes.byref(src_left),
+                      ctypes.byref(dst_ptr), ctypes.byref(dst_left))
+    if done == ctypes.c_size_t(-1).value or src_left.value != 0 or dst_left.value != 4:
+        return None
+    return int.from_bytes(dst.raw[:4], "little")
+
+
+_ibm_extensions = {}
+
+
+def cp932_encode(cp):
+    """Code page 932 bytes for a code point as Windows writes it, or None.
+
+    Python's codec writes the NEC selected copies of the IBM extensions
+    (ED-EE) where Windows writes the IBM ones (FA-FC).
+    """
+    try:
+        data = chr(cp).encode("cp932")
+    except UnicodeEncodeError:
+        return None
+    if data[0] in (0xED, 0xEE):
+        if not _ibm_extensions:
+            for lead in (0xFA, 0xFB, 0xFC):
+                for trail in range(0x40, 0xFD):
+                    try:
+                        c = bytes([lead, trail]).decode("cp932")
+                    except UnicodeDecodeError:
+                        continue
+                    _ibm_extensions.setdefault(c, bytes([lead, trail]))
+        data = _ibm_extensions[chr(cp)]
+    return list(data)
+
+
+def Jis0212ToSjis(row, cell):
+    """EUC-JP 8F row cell in code page 932, or None where it is lost."""
+    cp = _jis0212_code_point(row, cell)
+    return None if cp is None else cp932_encode(cp)
+
+
+def _lose(hit):
+    if hit is not None:
+        hit["lost"] = hit.get("lost", 0) + 1
+    return list(GETA)
+
+
 # ----------------------------------------------------------- text converters
 
-def _read_jis(s, double_byte_step, jis_tail, hit):
+def _read_jis(s, double_byte_step, jis_tail, hit, katakana=False):
     """Common frame of JisToEuc / JisToSjis.
 
-    double_byte_step(s, p) -> (bytes to append, bytes consumed).
+    double_byte_step(s, p) -> (bytes to append, bytes consumed). With
+    katakana (JisToSjis), ESC ( I, SO and SI select the katakana mode.
     """
     s = bytes(s)
     n = len(s)
     out = []
-    double = False
+    mode = "single"
     p = 1
     while p <= n:
         b = at(s, p)
@@ -266,17 +357,23 @@ def _read_jis(s, double_byte_step, jis_tail, hit):
                 break
             sel = at(s, p + 1)
             if sel == 0x24:
-                double = True
+                mode = "double"
             elif sel == 0x28:
-                double = False
+                mode = "kana" if katakana and at(s, p + 2) == 0x49 else "single"
             # The byte after a sequence is tested for ESC like any other, so
             # sequences back to back are all read as escapes.
             p += 3
             continue
-        if double:
+        if mode == "double":
             add, used = double_byte_step(s, p)
+        elif katakana and b == SO:
+            mode, add, used = "kana", [], 1
+        elif katakana and b == SI and mode == "kana":
+            mode, add, used = "single", [], 1
+        elif mode == "kana" and 0x21 <= b <= 0x5F:
+            add, used = [b + 0x80], 1
         else:
-            add, used = [at(s, p)], 1
+            add, used = [b], 1
         out.extend(add)
         p += used
     return out
@@ -290,9 +387,16 @@ def JisToEuc(s, jis_tail="drop", hit=None):
 
 
 def JisToSjis(s, jis_tail="drop", hit=None):
+    n = len(s)
+
     def step(s, p):
-        return JisPairToSjis(at(s, p), at(s, p + 1)), 2
-    return _read_jis(s, step, jis_tail, hit)
+        b = at(s, p)
+        if b in (CR, LF):
+            return [b], 1
+        if p == n or at(s, p + 1) in (CR, LF):
+            return _lose(hit), 1
+        return JisPairToSjis(b, at(s, p + 1)), 2
+    return _read_jis(s, step, jis_tail, hit, katakana=True)
 
 
 def _write_jis(s, high_step):
@@ -336,7 +440,7 @@ def SjisToJis(s):
     return _write_jis(s, step)
 
 
-def EucToSjis(s):
+def EucToSjis(s, hit=None):
     s = bytes(s)
     n = len(s)
     out = []
@@ -349,6 +453,14 @@ def EucToSjis(s):
         elif b == 0x8E:
             out.append(at(s, p + 1))
             p += 2
+        elif b == 0x8F and p + 2 <= n and 0xA1 <= at(s, p + 1) <= 0xFE \
+                and 0xA1 <= at(s, p + 2) <= 0xFE:
+            sjis = Jis0212ToSjis(at(s, p + 1), at(s, p + 2))
+            out.extend(sjis if sjis is not None else _lose(hit))
+            p += 3
+        elif p == n or at(s, p + 1) in (CR, LF):
+            out.extend(_lose(hit))
+            p += 1
         else:
             out.extend(JisPairToSjis(b & 0x7F, at(s, p + 1) & 0x7F))
             p += 2
@@ -388,7 +500,7 @@ def ConvertCode(s, target, kana_fill=None, jis_tail="drop", hit=None):
         if target == CodeJisNew:
             return EucToJis(s, kana_fill)
         if target == CodeSjis:
-            return EucToSjis(s)
+            return EucToSjis(s, hit)
     elif d == CodeSjis:
         if target == CodeJisNew:
             return SjisToJis(s)
@@ -439,7 +551,7 @@ def converter(src, dst, kana_fill=None, jis_tail="drop", hit=None):
         ("jis", "euc"): lambda s: JisToEuc(s, jis_tail, hit),
         ("jis", "sjis"): lambda s: JisToSjis(s, jis_tail, hit),
         ("euc", "jis"): lambda s: EucToJis(s, kana_fill),
-        ("euc", "sjis"): EucToSjis,
+        ("euc", "sjis"): lambda s: EucToSjis(s, hit),
         ("sjis", "jis"): SjisToJis,
         ("sjis", "euc"): SjisToEuc,
     }
@@ -456,7 +568,7 @@ def insert(data, as_code=None, jis_tail="drop", hit=None):
     if as_code == "jis":
         return JisToSjis(text, jis_tail, hit)
     if as_code == "euc":
-        return EucToSjis(text)
+        return EucToSjis(text, hit)
     raise ValueError(as_code)
 
 

@@ -215,8 +215,8 @@ class ConverterTest(unittest.TestCase):
         ("JisToEuc", f"{E} 30 21 1B 28 42 0D 0A", "B0 A1 0D 0A"),
         ("JisToSjis", f"{E} 30 21 1B 28 42 0D 0A", "88 9F 0D 0A"),
         ("JisToEuc", f"{E} 30 21 0D 0A 30 21 1B 28 42", "B0 A1 0D 0A B0 A1"),
-        ("JisToSjis", f"{E} 30 21 0D 0A 30 21 1B 28 42", "88 9F 77 29 88 9F"),
-        ("JisToSjis", f"{E} 30", "88 7E"),
+        ("JisToSjis", f"{E} 30 21 0D 0A 30 21 1B 28 42", "88 9F 0D 0A 88 9F"),
+        ("JisToSjis", f"{E} 30", "81 AC"),
         ("JisToSjis", "1B 24 40 30 21", "88 9F"),
         ("JisToEuc", "1B 28 42 1B 24 42 30 21", "B0 A1"),
         ("JisToSjis", "1B 28 42 1B 24 42 30 21", "88 9F"),
@@ -248,7 +248,7 @@ class ConverterTest(unittest.TestCase):
         ("EucToSjis", "8E B6 8E DE", "B6 DE"),
         ("EucToSjis", "80 FF 41", "80 FF 41"),
         ("EucToSjis", "B0 A1 61", "88 9F 61"),
-        ("EucToSjis", "B0", "88 7E"),
+        ("EucToSjis", "B0", "81 AC"),
         ("EucToSjis", "61 8E", "61 00"),
         ("EucToSjis", "8E 41 8E", "41 00"),
     ]
@@ -264,6 +264,9 @@ class ConverterTest(unittest.TestCase):
         for name in ("JisToEuc", "JisToSjis", "EucToJis", "SjisToJis",
                      "EucToSjis", "SjisToEuc"):
             for text in (b"", seven):
+                if name == "JisToSjis":
+                    # SO and SI shift to katakana and back there.
+                    text = text.replace(b"\x0e", b"").replace(b"\x0f", b"")
                 with self.subTest(conv=name, n=len(text)):
                     self.assertEqual(R.to_bytes(getattr(R, name)(text)), text)
         for target in range(7):
@@ -324,6 +327,75 @@ class ConverterTest(unittest.TestCase):
         self.assertEqual(bytes(R.JisToEuc(jis)), text.encode("euc_jp"))
         self.assertEqual(bytes(R.SjisToEuc(text.encode("cp932"))),
                          text.encode("euc_jp"))
+
+
+class ToShiftJisLossTest(unittest.TestCase):
+    """JIS X 0212, JIS katakana and line breaks on the way to Shift_JIS."""
+    E = "1B 24 42"   # ESC $ B
+    CASES = [
+        # (converter, input hex, expected hex, characters lost)
+        # EUC-JP: JIS X 0212 where code page 932 holds it (丨 as IBM's FA 68,
+        # ～ as 81 60), else lost (鷗, and a cell with no character).
+        ("EucToSjis", "8F B0 A9 0D 0A", "FA 68 0D 0A", 0),
+        ("EucToSjis", "8F A2 B7", "81 60", 0),
+        ("EucToSjis", "61 8F EC BF 62", "61 81 AC 62", 1),
+        ("EucToSjis", "8F A1 A1", "81 AC", 1),
+        # 0x8F without two bytes A1-FE leads a pair as any lead does.
+        ("EucToSjis", "8F 41", "78 60", 0),
+        ("EucToSjis", "8F B0 41", "78 4F 41", 0),
+        # A lead byte before a line break or the end is lost alone.
+        ("EucToSjis", "B0 0D 0A", "81 AC 0D 0A", 1),
+        ("EucToSjis", "B0 A1 B0 0A B0 A1", "88 9F 81 AC 0A 88 9F", 1),
+        ("EucToSjis", "8F 0D 0A", "81 AC 0D 0A", 1),
+        ("EucToSjis", "8E 0D 0A", "0D 0A", 0),
+        ("EucToSjis", "80 0D FF 0A", "80 0D FF 0A", 0),
+        # JIS: the katakana mode by ESC ( I or SO, left by SI or an escape.
+        ("JisToSjis", "1B 28 49 31 1B 28 42", "B1", 0),
+        ("JisToSjis", "1B 28 49 21 5F 60 7E 0D 0A 1B 28 42 31", "A1 DF 60 7E 0D 0A 31", 0),
+        ("JisToSjis", "0E 31 0F 31", "B1 31", 0),
+        ("JisToSjis", "0E 31 0E 32 0F", "B1 B2", 0),
+        ("JisToSjis", "1B 28 49 31 0F 31", "B1 31", 0),
+        ("JisToSjis", "0F 31", "0F 31", 0),
+        ("JisToSjis", f"{E} 0E 31 1B 28 42", "77 AF", 0),
+        # Line breaks in double-byte mode, and a byte without its partner.
+        ("JisToSjis", f"{E} 30 21 0D 0A 30 21", "88 9F 0D 0A 88 9F", 0),
+        ("JisToSjis", f"{E} 30 0D 0A 30 21", "81 AC 0D 0A 88 9F", 1),
+        ("JisToSjis", f"{E} 30 21 30", "88 9F 81 AC", 1),
+        # JisToEuc reads none of it.
+        ("JisToEuc", "1B 28 49 31 0E 31 0F", "31 0E 31 0F", 0),
+    ]
+
+    def test_cases(self):
+        for name, text, want, lost in self.CASES:
+            with self.subTest(conv=name, text=text):
+                hit = {}
+                out = getattr(R, name)(h(text), hit=hit)
+                self.assertEqual(R.to_bytes(out), h(want))
+                self.assertEqual(hit.get("lost", 0), lost)
+
+    def test_jis0212_against_python_codec(self):
+        # iconv and Python's euc_jp read JIS X 0212 alike, but for 0x2237,
+        # where Python gives U+007E (see scripts/gen-cp932-tables.py).
+        for row in range(0xA1, 0xFF):
+            for cell in range(0xA1, 0xFF):
+                try:
+                    want = bytes([0x8F, row, cell]).decode("euc_jp")
+                except UnicodeDecodeError:
+                    want = None
+                if (row, cell) == (0xA2, 0xB7):
+                    want = "\uff5e"
+                cp = R._jis0212_code_point(row, cell)
+                with self.subTest(row=hex(row), cell=hex(cell)):
+                    self.assertEqual(None if cp is None else chr(cp), want)
+
+    def test_ibm_extensions_in_place_of_nec_selected_copies(self):
+        self.assertEqual(R.cp932_encode(0x4E28), [0xFA, 0x68])   # 丨, also ED 4C
+        self.assertEqual(R.cp932_encode(0x2170), [0xFA, 0x40])   # ⅰ, also EE EF
+        self.assertEqual(R.cp932_encode(0x2116), [0x87, 0x82])   # №, NEC row 13
+        self.assertIsNone(R.cp932_encode(0x9DD7))                # 鷗
+        text = "丨鷗".encode("euc_jp")
+        self.assertEqual(text, h("8F B0 A9 8F EC BF"))
+        self.assertEqual(R.to_bytes(R.EucToSjis(text)), h("FA 68 81 AC"))
 
 
 class ConvertCodeTest(unittest.TestCase):

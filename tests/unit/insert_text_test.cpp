@@ -84,6 +84,35 @@ TEST(InsertText, PlacesTheFirstLostCharacterInTheInsertedText) {
     EXPECT_EQ(host.lost.firstColumn, 2u);
 }
 
+TEST(InsertText, CountsWhatTheLegacyConversionsLose) {
+    const struct {
+        const char* file; // hex
+        Choice chosen;
+        const char* text; // hex
+        std::size_t lost;
+        std::size_t line, column;
+    } cases[] = {
+        // 丨 and 鷗 from JIS X 0212: code page 932 holds only the first.
+        {"8F B0 A9 8F EC BF 0A", SourceEncoding::EucJp, "FA 68 81 AC 0D 0A", 1, 1, 2},
+        // Detected EUC-JP (C6 FC decides), and a lead byte cut off by the end.
+        {"C6 FC 0A 8F B0 A9 8F EC BF", {}, "93 FA 0D 0A FA 68 81 AC 0D 0A", 1, 2, 2},
+        {"C6 FC 0A 61 B0", {}, "93 FA 0D 0A 61 81 AC 0D 0A", 1, 2, 2},
+        // JIS: a double-byte run's odd byte before the line break.
+        {"1B 24 42 30 21 30 0A", SourceEncoding::Jis, "88 9F 81 AC 0D 0A", 1, 1, 2},
+        {"1B 24 42 30 21 30 0A", {}, "88 9F 81 AC 0D 0A", 1, 1, 2},
+    };
+    for (const auto& c : cases) {
+        const HostText host = InsertText(Hex(c.file), c.chosen);
+        EXPECT_EQ(ToHex(host.text), ToHex(Hex(c.text))) << c.file;
+        EXPECT_EQ(host.lost.count, c.lost) << c.file;
+        EXPECT_EQ(host.lost.firstLine, c.line) << c.file;
+        EXPECT_EQ(host.lost.firstColumn, c.column) << c.file;
+    }
+    const HostText host = InsertText(Hex("8F B0 A9 8F EC BF"), SourceEncoding::EucJp);
+    EXPECT_EQ(host.lost.firstCodePoint, U'鷗');
+    EXPECT_FALSE(host.lost.firstMalformed);
+}
+
 TEST(InsertText, RefusesUtf32WithoutAChoice) {
     EXPECT_THROW(InsertText(Hex("FF FE 00 00 41 00 00 00")), UnsupportedText);
     EXPECT_THROW(InsertText(Hex("00 00 FE FF 00 00 00 41")), UnsupportedText);

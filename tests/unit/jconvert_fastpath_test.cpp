@@ -44,13 +44,15 @@ void ExpectSame(const std::string& bytes) {
     EXPECT_EQ(DetectCode(text), R::DetectCode(text)) << ToHex(bytes);
     Compare("JisToEuc", bytes, JisToEuc(text), R::JisToEuc(text));
     Compare("EucToJis", bytes, EucToJis(text), R::EucToJis(text));
-    Compare("JisToSjis", bytes, JisToSjis(text), R::JisToSjis(text));
-    Compare("EucToSjis", bytes, EucToSjis(text), R::EucToSjis(text));
+    LostCharacters lost, referenceLost;
+    Compare("JisToSjis", bytes, JisToSjis(text, lost), R::JisToSjis(text, referenceLost));
+    CompareLost("JisToSjis", bytes, lost, referenceLost);
+    Compare("EucToSjis", bytes, EucToSjis(text, lost), R::EucToSjis(text, referenceLost));
+    CompareLost("EucToSjis", bytes, lost, referenceLost);
     Compare("SjisToJis", bytes, SjisToJis(text), R::SjisToJis(text));
     Compare("SjisToEuc", bytes, SjisToEuc(text), R::SjisToEuc(text));
     Compare("ConvertCode", bytes, ConvertCode(text, CodeSjis), R::ConvertCode(text, CodeSjis));
     Compare("TextFromFileBytes", bytes, TextFromFileBytes(text), R::TextFromFileBytes(text));
-    LostCharacters lost, referenceLost;
     for (const SjisRange range : {SjisRange::Cp932, SjisRange::Jis0208}) {
         Compare("UnicodeToSjis", bytes, UnicodeToSjis(text, UnicodeForm::Utf8, lost, range),
                 R::UnicodeToSjis(text, UnicodeForm::Utf8, referenceLost, range));
@@ -86,9 +88,12 @@ std::string Repeat(std::string_view unit, std::size_t bytes) {
 
 // Runs that the bulk paths take whole: 7-bit text, EUC-JP and Shift_JIS
 // pairs, JIS double-byte text, CR LF lines, UTF-8 kana and kanji, UTF-16
-// 7-bit text and kana.
+// 7-bit text and kana; and 7-bit text that reads as JIS pairs with line
+// breaks, or as katakana, after an escape sequence or SO.
 const std::string_view Fillers[] = {
     "abcdefgh",
+    "0!\r\n",
+    "0123!_`~",
     "\xB0\xA1\xA4\xA2",
     "\x88\x9F\x82\xA0",
     "\x1B$B0!$\"",
@@ -145,6 +150,20 @@ const std::string_view Deciders[] = {
     "\x3D\xD8",
     std::string_view("\x00\xAC", 2),
     std::string_view("\xE9\x00", 2),
+    // EUC-JP's JIS X 0212: code page 932 holds 丨, not 鷗; no character; a
+    // 0x8F that leads a pair. Lead bytes before a line break.
+    "\x8F\xB0\xA9",
+    "\x8F\xEC\xBF",
+    "\x8F\xA1\xA1",
+    "\x8F\xB0",
+    "\x8F",
+    "\xB0\r\n",
+    "\xB0\n",
+    // JIS: the katakana mode by escape sequence and by SO, left by SI.
+    "\x1B(I",
+    "\x0E",
+    "\x0F",
+    "\x0E\x31\x0F",
 };
 
 TEST(FastPaths, AgreeWhenTheDecidingByteSitsNearABlockEdge) {
@@ -196,7 +215,7 @@ TEST(FastPaths, AgreeOnRandomText) {
     // Bytes drawn from those that matter, in runs, so that blocks hold long
     // stretches of one kind with a stray byte among them.
     static const char bytes[] = "a \r\n\x1B$(B@J\x21\x7E\x7F\x80\x81\x8E\x8F\x9F\xA0\xA1\xB6\xDE"
-                                "\xDF\xE0\xE3\xEF\xF0\xFD\xFE\xFF\x07";
+                                "\xDF\xE0\xE3\xEF\xF0\xFD\xFE\xFF\x07\x0E\x0FI";
     const std::string_view alphabet(bytes, sizeof bytes - 1);
     std::mt19937 random(5);
     for (int i = 0; i < 3000; ++i) {

@@ -38,23 +38,32 @@ TEST(PreviewText, CutsAHeadBackToItsLastWholeCharacter) {
         // Shift_JIS: a lead byte without its trail, read from the start (88
         // 88 is a pair, so 9F leads the next). Whole: 88 88 9F 41 0D 0A.
         {"88 88 9F 41", ShiftJis, 3, "88 88"},
-        // EUC-JP in EucToSjis's units: a pair, a katakana, and 0x8F with the
-        // first byte of its JIS X 0212 pair. Whole: 41 88 9F 42 0D 0A, B1 41
-        // 0D 0A, 78 4F 81 60 0D 0A.
+        // EUC-JP in EucToSjis's units: a pair, a katakana, a JIS X 0212
+        // character, and a lead byte that the next byte may leave alone
+        // before a line break. Whole: 41 88 9F 42 0D 0A, B1 41 0D 0A, FA 68
+        // 41 0D 0A, 41 81 AC 0D 0A 42 0D 0A.
         {"41 B0 A1 42", EucJp, 2, "41"},
         {"8E B1 41", EucJp, 1, ""},
-        {"8F B0 A1 41", EucJp, 3, "78 4F"},
+        {"8F B0 A9 41", EucJp, 2, ""},
+        {"8F B0 A9 41", EucJp, 3, "FA 68"},
+        {"41 B0 0D 0A 42", EucJp, 2, "41"},
+        {"41 B0 0D 0A 42", EucJp, 3, "41 81 AC 0D 0A"},
         // 0x80 stands alone. Whole: 41 80 88 9F 0D 0A.
         {"41 80 B0 A1", EucJp, 3, "41 80"},
         // JIS: an escape sequence cut off, and an odd byte of a double-byte
-        // run (the whole file's last pair, 77 29, is its CR LF read as one).
-        // Whole: 88 9F 41 0D 0A, and 88 9F 88 9F 77 29.
+        // run, whose partner may be a line break. Whole: 88 9F 41 0D 0A, 88
+        // 9F 88 9F 0D 0A, and 88 9F 81 AC 0D 0A.
         {"1B 24 42 30 21 1B 28 42 41 0D 0A", Jis, 2, ""},
         {"1B 24 42 30 21 1B 28 42 41 0D 0A", Jis, 7, "88 9F"},
         {"1B 24 42 30 21 30 21", Jis, 6, "88 9F"},
+        {"1B 24 42 30 21 30 0D 0A", Jis, 6, "88 9F"},
+        {"1B 24 42 30 21 30 0D 0A", Jis, 7, "88 9F 81 AC 0D 0A"},
+        // The katakana mode's bytes are whole alone. Whole: B1 B2 0D 0A.
+        {"1B 28 49 31 32", Jis, 4, "B1"},
+        {"0E 31 0F 32", Jis, 2, "B1"},
         // Pairs of any bytes may give a CR, and the next pair its LF: the
         // CR at the end of what the head gives is left off. Whole: 80 0D 0A
-        // 9F 77 29.
+        // 9F 0D 0A.
         {"1B 24 42 20 8F B4 21", Jis, 5, "80"},
         // UTF-8: a sequence cut off; one malformed whatever follows stays,
         // as the whole file has it. Whole: 61 82 A0 62 0D 0A, 81 AC 61 0D 0A,
@@ -107,8 +116,8 @@ TEST(PreviewText, ShowsTheFirstLinesAsTheHostReadsThem) {
         // A lead byte takes the byte after it, a CR among them: the line
         // ends at the LF after, as the lost characters' lines are counted.
         {"88 0D 0A 41", ShiftJis, true, 1, "88 0D 0A"},
-        // A CR LF that a JIS double-byte run reads as a pair ends no line.
-        {"1B 24 42 30 21 0D 0A 30 21 1B 28 42 0A 41", Jis, true, 1, "88 9F 77 29 88 9F 0D 0A"},
+        // A CR LF in a JIS double-byte run ends its line.
+        {"1B 24 42 30 21 0D 0A 30 21 1B 28 42 0A 41", Jis, true, 1, "88 9F 0D 0A"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ToHex(PreviewText(Hex(c.file), c.wholeFile, c.choice, c.lines)),
@@ -143,10 +152,17 @@ TEST(LostCount, IsTheWholeInsertsCount) {
         {"3D D8 41 00 00 DE", Utf16Le, 2},
         {"FE FF D8 3D DE 00 30 42 41", Utf16Be, 2},
         {"FF FE 42 30 00 00 3D D8", Utf16Le, 0},
-        // The legacy choices read any byte as some character.
+        // Shift_JIS passes as it is.
         {"F0 9F 98 80 ED A0 80", ShiftJis, 0},
+        // EUC-JP: 鷗 (JIS X 0212, not in code page 932), a lead byte cut off
+        // by the end; 0x80, 0xFF and 0x8E lose nothing.
+        {"8F B0 A9 8F EC BF B0", EucJp, 2},
         {"FF 80 8E", EucJp, 0},
-        {"1B 24 42 FF", Jis, 0},
+        // JIS: in double-byte mode, a byte whose partner is the line break
+        // that the file step gives the last line, or any line break.
+        {"1B 24 42 FF", Jis, 1},
+        {"1B 24 42 30 21 30 0A 30 21 1B 28 42 0A", Jis, 1},
+        {"1B 28 49 31 0E 32 0F 0A", Jis, 0},
     };
     for (const auto& c : cases) {
         const std::string file = Hex(c.file);

@@ -204,6 +204,7 @@ TEST(FormsCommands, TheCodeDialogShowsTheGuessAndInsertsByTheChoice) {
         int checked;       // the choice checked then, 0 for none
         int choose;        // the choice the user clicks before OK, 0 for none
         std::string inserted;
+        bool lost = false; // the lost characters' question comes, answered Yes
     };
     const Step steps[] = {
         {"JIS", jis, "(JISと推測されます)", 2, 0, kText},
@@ -216,8 +217,10 @@ TEST(FormsCommands, TheCodeDialogShowsTheGuessAndInsertsByTheChoice) {
         {"UTF-8", utf8, "(UTF-8と推測されます)", 4, 0, kText},
         {"UTF-16", utf16, "(UTF-16と推測されます)", 5, 0, kText},
         {"UTF-16BE without a byte order mark", utf16Be, "(UTF-16と推測されます)", 5, 0, kText},
+        // Read as EUC-JP, each line ends in a byte taken for a lead, which
+        // the line break cuts off: two characters lost, asked about.
         {"UTF-8 taken as EUC-JP", utf8, "(UTF-8と推測されます)", 4, 3,
-         EucToSjis(TextFromFileBytes(kTextUtf8))},
+         EucToSjis(TextFromFileBytes(kTextUtf8)), true},
     };
     std::size_t count = 0;
     for (const auto& s : steps) {
@@ -233,6 +236,11 @@ TEST(FormsCommands, TheCodeDialogShowsTheGuessAndInsertsByTheChoice) {
         }
         ASSERT_TRUE(harness::Post(form.OK(), BM_CLICK));
         EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindowVisible(form.wnd); }));
+        if (s.lost) {
+            const auto box = harness::WaitMessageBox(scene.Addon().Pid());
+            ASSERT_TRUE(box);
+            ASSERT_TRUE(harness::PressButton(box->wnd, IDYES));
+        }
         const auto records = scene.WaitHandOvers(++count);
         ASSERT_EQ(records.size(), count);
         EXPECT_EQ(records.back().text, s.inserted);

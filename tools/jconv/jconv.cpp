@@ -221,11 +221,12 @@ int LegacyCode(Code code) {
     return code == Code::Jis ? CodeJisNew : code == Code::Euc ? CodeEuc : CodeSjis;
 }
 
-std::string LegacyToLegacy(int from, int to, std::string_view text) {
+// Only the conversions to Shift_JIS lose characters, and fill in lost.
+std::string LegacyToLegacy(int from, int to, std::string_view text, LostCharacters& lost) {
     if (from == to) return std::string(text);
     switch (from) {
-    case CodeJisNew: return to == CodeEuc ? JisToEuc(text) : JisToSjis(text);
-    case CodeEuc: return to == CodeJisNew ? EucToJis(text) : EucToSjis(text);
+    case CodeJisNew: return to == CodeEuc ? JisToEuc(text) : JisToSjis(text, lost);
+    case CodeEuc: return to == CodeJisNew ? EucToJis(text) : EucToSjis(text, lost);
     default: return to == CodeJisNew ? SjisToJis(text) : SjisToEuc(text);
     }
 }
@@ -256,7 +257,10 @@ Output FromUnicode(UnicodeForm form, Code to, std::string_view text) {
     }
     const SjisRange range = to == Code::Sjis ? SjisRange::Cp932 : SjisRange::Jis0208;
     out.bytes = UnicodeToSjis(text, form, out.lost, range);
-    if (to != Code::Sjis) out.bytes = LegacyToLegacy(CodeSjis, LegacyCode(to), out.bytes);
+    if (to != Code::Sjis) {
+        LostCharacters none; // Shift_JIS loses nothing on the way to JIS or EUC-JP
+        out.bytes = LegacyToLegacy(CodeSjis, LegacyCode(to), out.bytes, none);
+    }
     return out;
 }
 
@@ -283,7 +287,11 @@ Output Convert(const Command& command, std::string_view text) {
     if (command.from) {
         if (const auto form = FormOf(*command.from)) return FromUnicode(*form, to, text);
         const int from = LegacyCode(*command.from);
-        if (to != Code::Utf8) return {LegacyToLegacy(from, LegacyCode(to), text), {}};
+        if (to != Code::Utf8) {
+            Output out;
+            out.bytes = LegacyToLegacy(from, LegacyCode(to), text, out.lost);
+            return out;
+        }
         Output out{{}, {}, true};
         out.bytes = LegacyToUtf8(from, text, out.lost);
         return out;
@@ -293,7 +301,11 @@ Output Convert(const Command& command, std::string_view text) {
     if (guess.encoding != FileEncoding::Legacy) {
         throw UnsupportedText("UTF-32 text is not supported");
     }
-    if (to != Code::Utf8) return {ConvertCode(text, LegacyCode(to)), {}};
+    if (to != Code::Utf8) {
+        Output out;
+        out.bytes = ConvertDetected(text, DetectCode(text), LegacyCode(to), out.lost);
+        return out;
+    }
     Output out{{}, {}, true};
     out.bytes = LegacyToUtf8(DetectCode(text), text, out.lost);
     return out;

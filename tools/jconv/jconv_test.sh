@@ -95,7 +95,7 @@ bytes "$tmp/want" '\xb0\xa1\r\n'
 expect_output "insert --as sjis" "$tmp/want"
 bytes "$tmp/in" '\x1b$B\x30\x21'
 run "$tmp/in" insert --as jis
-bytes "$tmp/want" '\x88\x9f\x77\x29'
+bytes "$tmp/want" '\x88\x9f\r\n'
 expect_output "insert --as jis" "$tmp/want"
 run "$tmp/empty" insert
 expect_output "insert of an empty file" "$tmp/empty"
@@ -185,6 +185,21 @@ run "$tmp/in" convert --from utf-8 --to euc
 bytes "$tmp/want" '\xad\xb5\xa2\xae'
 expect_lost "convert to euc loses an IBM extension" "$tmp/want" \
   "1 character could not be converted and became the geta mark; the first at line 1, column 2: U+2170"
+# From the legacy codes to Shift_JIS: 鷗 from JIS X 0212 (EUC-JP, which 日
+# decides), which code page 932 does not hold, and a JIS pair cut off by a
+# line break.
+bytes "$tmp/in" '\xc6\xfc\r\n\x8f\xb0\xa9\x8f\xec\xbf'
+bytes "$tmp/want" '\x93\xfa\r\n\xfa\x68\x81\xac'
+for args in "convert --from euc --to sjis" "convert --to sjis"; do
+  run "$tmp/in" $args
+  expect_lost "$args loses 鷗" "$tmp/want" \
+    "1 character could not be converted and became the geta mark; the first at line 2, column 2: U+9DD7"
+done
+bytes "$tmp/in" '\x1b$B\x30\x21\x30\r\n'
+run "$tmp/in" insert --as jis
+bytes "$tmp/want" '\x88\x9f\x81\xac\r\n'
+expect_lost "insert --as jis loses a lone byte" "$tmp/want" \
+  "1 character could not be converted and became the geta mark; the first at line 1, column 2: a malformed sequence"
 bytes "$tmp/in" 'a\xed\xa0\x80'
 run "$tmp/in" convert --from utf-8 --to utf-8
 bytes "$tmp/want" 'a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd'

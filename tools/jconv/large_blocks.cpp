@@ -24,9 +24,10 @@ constexpr std::size_t HugePage = 2 << 20;
 // Room for the length, keeping the alignment that new promises.
 constexpr std::size_t Header = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
-// The last large block freed stays mapped for the next large one, if that
-// fits in it: insert frees the file's bytes just before it fills the
-// converted text, which then goes to pages already mapped.
+// The last large block freed stays mapped for the next large one, grown
+// to fit it where it must be: insert frees the file's bytes just before it
+// fills the converted text, which then goes to pages already mapped (its
+// room for the worst case is larger than the text it gets).
 void* spare = nullptr;
 std::size_t spareLength = 0;
 
@@ -35,9 +36,17 @@ void* Map(std::size_t size) {
     // page boundary.
     const std::size_t length = (size + Header + HugePage - 1) / HugePage * HugePage;
     if (spare) {
-        if (length <= spareLength) return std::exchange(spare, nullptr);
+        void* block = std::exchange(spare, nullptr);
+        if (length <= spareLength) return block;
+        // Its pages move along, mapped; only the pages added are fresh.
+        void* grown = mremap(block, spareLength, length, MREMAP_MAYMOVE);
+        if (grown != MAP_FAILED) {
+            madvise(grown, length, MADV_HUGEPAGE);
+            *static_cast<std::size_t*>(grown) = length;
+            return grown;
+        }
         // Released before a new mapping, so that it never adds to the peak.
-        munmap(std::exchange(spare, nullptr), spareLength);
+        munmap(block, spareLength);
     }
     void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
