@@ -454,8 +454,9 @@ TEST(FormsCommands, ATextThatIsNotAllThereGoesInOnlyWhenTheUserSaysYes) {
          "b\r\n\x81\xAC"
          "c\r\n"},
         {"a zip file", kZip, {kNotTextQuestion}, "PK\x03\x04\x14\r\n"},
-        // JIS X 0212 in EUC-JP: 丨 is FA 68 in code page 932, 鷗 is not there.
-        {"EUC-JP with 丨 and 鷗",
+        // JIS X 0212 in EUC-JP: U+4E28 is FA 68 in code page 932, U+9DD7 is
+        // not there (the names stay ASCII: the build writes code page 932).
+        {"EUC-JP with JIS X 0212 U+4E28 and U+9DD7",
          SjisToEuc(kText) + "\x8F\xB0\xA9\x8F\xEC\xBF\r\n",
          {LostQuestion("1", "3行目のU+9DD7")},
          kText + "\xFA\x68\x81\xAC\r\n"},
